@@ -48,3 +48,12 @@ function(storyloom_bench name)
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software"
     LABELS bench)
 endfunction()
+
+# Adds the listed sub-folders that exist, in the order given (the order of the layers).
+macro(storyloom_add_folders)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endmacro()
