@@ -24,7 +24,9 @@ const char* hookName(int hook) {
 }  // namespace
 
 Component::~Component() {
-    if (Engine::exists()) Engine::current().routines().stopAll(this);
+    if (!Engine::exists()) return;
+    Engine::current().routines().stopAll(this);
+    Engine::current().announceDestroyed(this);
 }
 
 template <class F>

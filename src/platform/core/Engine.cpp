@@ -40,6 +40,10 @@ void Engine::leavePhase(EngineService& service) {
     std::erase_if(phaseMembers_, [&](const PhaseMember& m) { return m.service == &service; });
 }
 
+void Engine::announceDestroyed(const void* nodeOrComponent) {
+    for (auto& s : services_) s.service->onDestroyed(nodeOrComponent);
+}
+
 void Engine::runServices(FramePhase phase) {
     for (std::size_t i = 0; i < phaseMembers_.size(); ++i)
         if (phaseMembers_[i].phase == phase) phaseMembers_[i].service->runPhase(phase);

@@ -20,6 +20,9 @@ class EngineService {
 public:
     virtual ~EngineService() = default;
     virtual void runPhase(FramePhase /*phase*/) {}
+    // A node or component is going away; drop everything that points at it (tweens,
+    // hit targets, pending draws).
+    virtual void onDestroyed(const void* /*nodeOrComponent*/) {}
 };
 
 class Engine {
@@ -66,6 +69,9 @@ public:
     // Services call this to run in a phase of every frame, in the order they ask.
     void joinPhase(FramePhase phase, EngineService& service);
     void leavePhase(EngineService& service);
+
+    // Node and Component destructors call this so services forget them.
+    void announceDestroyed(const void* nodeOrComponent);
 
     void runFrame();
     void runFrames(int count);

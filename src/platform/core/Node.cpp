@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
@@ -23,6 +24,7 @@ Node::~Node() {
         scene_->forget(*this);
     }
     components_.clear();
+    if (Engine::exists()) Engine::current().announceDestroyed(this);
 }
 
 Node* Node::parent() const { return parent_ && !parent_->isSceneRoot_ ? parent_ : nullptr; }
