@@ -1,6 +1,13 @@
-#include "platform/core/Log.h"
+#include <iostream>
 
-int main() {
-    sl::logInfo("storyloom starting");
-    return 0;
+#include "app/App.h"
+#include "app/Settings.h"
+
+int main(int argc, char** argv) {
+    auto parsed = sl::parseSettings(argc, argv);
+    if (auto* error = std::get_if<sl::SettingsError>(&parsed)) {
+        (error->exitCode == 0 ? std::cout : std::cerr) << error->message << "\n";
+        return error->exitCode;
+    }
+    return sl::runApp(std::get<sl::Settings>(parsed));
 }

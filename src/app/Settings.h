@@ -1,0 +1,34 @@
+#pragma once
+// What the game was asked to do, from the command line.
+#include <optional>
+#include <variant>
+#include <string>
+#include <vector>
+
+
+namespace sl {
+
+struct ScreenshotRequest {
+    int frame = 0;
+    std::string file;
+};
+
+struct Settings {
+    bool headless = false;
+    std::optional<int> frames;  // stop after this many frames
+    std::string dataDir;        // empty: the platform's user data folder
+    std::vector<ScreenshotRequest> screenshots;
+    std::string demo;
+    int windowWidth = 540;
+    int windowHeight = 960;
+};
+
+// Parses argv; an error carries the message to print (and --help text), exit code 1.
+// A help request comes back as an error whose message is the help text and exitCode 0.
+struct SettingsError {
+    std::string message;
+    int exitCode = 1;
+};
+std::variant<Settings, SettingsError> parseSettings(int argc, char** argv);
+
+}  // namespace sl
