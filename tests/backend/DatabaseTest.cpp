@@ -1,0 +1,142 @@
+#include "TestDatabase.h"
+#include "backend/db/Database.h"
+#include "backend/db/Migrations.h"
+#include "backend/db/PostgresDatabase.h"
+#include "backend/db/SqliteDatabase.h"
+#include "backend/store/AccountTable.h"
+
+#include <gtest/gtest.h>
+
+namespace sl::backend {
+namespace {
+
+using test::DatabaseKind;
+using test::TestDatabase;
+
+class DatabaseTest : public ::testing::TestWithParam<DatabaseKind> {
+protected:
+    std::unique_ptr<Database> open() {
+        auto db = openDatabase({.location = store_.location(), .connections = 2});
+        EXPECT_TRUE(db.ok()) << (db.ok() ? "" : db.error());
+        return db.ok() ? std::move(*db) : nullptr;
+    }
+    TestDatabase store_{GetParam()};
+};
+
+TEST_P(DatabaseTest, MigratesOnceAndKeepsTheVersion) {
+    {
+        auto db = open();
+        ASSERT_TRUE(db);
+        auto version = schemaVersion(*db);
+        ASSERT_TRUE(version.ok()) << version.error();
+        EXPECT_EQ(*version, schemaMigrations().back().version);
+    }
+    auto again = open();  // a second start finds everything applied
+    ASSERT_TRUE(again);
+    auto version = schemaVersion(*again);
+    ASSERT_TRUE(version.ok());
+    EXPECT_EQ(*version, schemaMigrations().back().version);
+}
+
+TEST_P(DatabaseTest, AppliesOnlyTheNewSteps) {
+    auto db = open();
+    ASSERT_TRUE(db);
+    std::vector<Migration> later = schemaMigrations();
+    later.push_back({later.back().version + 1, "notes", "CREATE TABLE notes (body TEXT NOT NULL)"});
+    ASSERT_TRUE(migrate(*db, later).ok());
+    EXPECT_EQ(*schemaVersion(*db), later.back().version);
+    Status used = db->transact([](SqlSession& s) -> Status {
+        auto done = s.execute("INSERT INTO notes (body) VALUES ($1)", {std::string("x")});
+        return done ? success() : Status(Error{done.error()});
+    });
+    EXPECT_TRUE(used.ok()) << used.error();
+}
+
+TEST_P(DatabaseTest, RefusesASchemaNewerThanTheProgram) {
+    auto db = open();
+    ASSERT_TRUE(db);
+    std::vector<Migration> later = schemaMigrations();
+    later.push_back({later.back().version + 1, "future", "CREATE TABLE future (x INTEGER)"});
+    ASSERT_TRUE(migrate(*db, later).ok());
+    Status refused = migrate(*db);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("newer"), std::string::npos);
+}
+
+TEST_P(DatabaseTest, ParametersAreNeverReadAsSql) {
+    auto db = open();
+    ASSERT_TRUE(db);
+    const std::string hostile = "x'); DROP TABLE accounts; --";
+    AccountRecord account{.userId = hostile, .facebookId = "$1 ?1 '' \"", .gems = 3, .keys = 4};
+    ASSERT_TRUE(db->transact([&](SqlSession& s) { return AccountTable::insert(s, account); }).ok());
+    std::optional<AccountRecord> found;
+    Status read = db->read([&](SqlSession& s) -> Status {
+        auto r = AccountTable::find(s, hostile, false);
+        if (!r) return Error{r.error()};
+        found = *r;
+        return success();
+    });
+    ASSERT_TRUE(read.ok()) << read.error();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->facebookId, account.facebookId);
+    EXPECT_EQ(found->gems, 3);
+}
+
+TEST_P(DatabaseTest, AFailedTransactionLeavesNothingBehind) {
+    auto db = open();
+    ASSERT_TRUE(db);
+    Status failed = db->transact([](SqlSession& s) -> Status {
+        if (auto st = AccountTable::insert(s, {.userId = "u1", .gems = 1}); !st) return st;
+        return Error{"stop here"};
+    });
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error(), "stop here");
+    bool exists = true;
+    ASSERT_TRUE(db->read([&](SqlSession& s) -> Status {
+                      auto r = AccountTable::find(s, "u1", false);
+                      if (!r) return Error{r.error()};
+                      exists = r->has_value();
+                      return success();
+                  }).ok());
+    EXPECT_FALSE(exists);
+}
+
+TEST_P(DatabaseTest, ABrokenStatementIsAnErrorNotACrash) {
+    auto db = open();
+    ASSERT_TRUE(db);
+    Status s = db->transact([](SqlSession& session) -> Status {
+        auto r = session.query("SELECT no_such_column FROM accounts");
+        return r ? success() : Status(Error{r.error()});
+    });
+    EXPECT_FALSE(s.ok());
+    // The connection is usable afterwards.
+    EXPECT_TRUE(db->transact([](SqlSession& session) -> Status {
+                      auto r = session.query("SELECT COUNT(*) FROM accounts");
+                      return r ? success() : Status(Error{r.error()});
+                  }).ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, DatabaseTest, ::testing::Values(DatabaseKind::sqlite));
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, DatabaseTest, ::testing::Values(DatabaseKind::postgresql));
+
+TEST(SqlText, PlaceholdersBecomeSqliteNumberedOnes) {
+    EXPECT_EQ(toSqlitePlaceholders("a = $1 AND b = $12 AND c = '$'"),
+              "a = ?1 AND b = ?12 AND c = '$'");
+}
+
+TEST(SqlText, PasswordsStayOutOfDescriptions) {
+    EXPECT_EQ(withoutPassword("postgresql://game:s3cret@db:5432/quoria"),
+              "postgresql://game:***@db:5432/quoria");
+    EXPECT_EQ(withoutPassword("postgresql:///q?host=/tmp&password=s3cret&user=x"),
+              "postgresql:///q?host=/tmp&password=***&user=x");
+    EXPECT_EQ(withoutPassword("postgresql://db/quoria"), "postgresql://db/quoria");
+}
+
+TEST(SqlText, PostgresLocationsAreRecognised) {
+    EXPECT_TRUE(isPostgresLocation("postgresql://x"));
+    EXPECT_TRUE(isPostgresLocation("postgres://x"));
+    EXPECT_FALSE(isPostgresLocation("/var/lib/storyloom.db"));
+}
+
+}  // namespace
+}  // namespace sl::backend
