@@ -1,0 +1,127 @@
+#include "platform/richtext/RichTextLabel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/richtext/FontLibrary.h"
+
+namespace sl {
+namespace {
+
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
+
+}  // namespace
+
+void RichTextLabel::awake() { fonts_ = &engine().service<FontLibrary>(); }
+
+FontLibrary& RichTextLabel::fonts() {
+    if (!fonts_) fonts_ = &Engine::current().service<FontLibrary>();
+    return *fonts_;
+}
+
+void RichTextLabel::setText(std::string_view text) {
+    if (text == text_) return;
+    text_.assign(text);
+    parseMarkup(text_, markup_);
+    markDirty();
+}
+
+void RichTextLabel::appendText(std::string_view text) {
+    if (text.empty()) return;
+    text_.append(text);
+    parseMarkup(text_, markup_);
+    markDirty();
+}
+
+void RichTextLabel::setFontFamily(std::string family) {
+    if (family == settings_.family) return;
+    settings_.family = std::move(family);
+    markDirty();
+}
+
+void RichTextLabel::setFontSize(float size) {
+    if (size == settings_.fontSize || !(size > 0)) return;
+    settings_.fontSize = size;
+    markDirty();
+}
+
+void RichTextLabel::setBold(bool bold) {
+    if (bold == settings_.bold) return;
+    settings_.bold = bold;
+    markDirty();
+}
+
+void RichTextLabel::setItalic(bool italic) {
+    if (italic == settings_.italic) return;
+    settings_.italic = italic;
+    markDirty();
+}
+
+void RichTextLabel::setColor(Color color) {
+    Rgba8 c{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
+    if (c == settings_.color) return;
+    settings_.color = c;
+    markDirty();
+}
+
+Color RichTextLabel::color() const {
+    const Rgba8& c = settings_.color;
+    return {c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f};
+}
+
+void RichTextLabel::setAlignment(HorizontalAlign horizontal, VerticalAlign vertical) {
+    if (horizontal == settings_.horizontal && vertical == settings_.vertical) return;
+    settings_.horizontal = horizontal;
+    settings_.vertical = vertical;
+    markDirty();
+}
+
+void RichTextLabel::setLineSpacing(float times) {
+    if (times == settings_.lineSpacing || !(times > 0)) return;
+    settings_.lineSpacing = times;
+    markDirty();
+}
+
+void RichTextLabel::setWordWrap(bool wrap) {
+    if (wrap == wordWrap_) return;
+    wordWrap_ = wrap;
+    markDirty();
+}
+
+bool RichTextLabel::needsLayout() const { return dirty_ || node().size() != laidOutSize_; }
+
+void RichTextLabel::forceMeshUpdate() {
+    if (!needsLayout()) return;
+    Vec2 size = node().size();
+    settings_.width = wordWrap_ ? size.x : 0;
+    settings_.height = size.y;
+    layout_.build(markup_, settings_, fonts());
+    laidOutSize_ = size;
+    dirty_ = false;
+    ++layoutCount_;
+}
+
+const TextLayout& RichTextLabel::layout() {
+    forceMeshUpdate();
+    return layout_;
+}
+
+int RichTextLabel::characterCount() { return static_cast<int>(layout().characterCount()); }
+
+float RichTextLabel::preferredHeight() { return layout().textHeight(); }
+
+float RichTextLabel::preferredWidth() { return preferredSize(0).x; }
+
+Vec2 RichTextLabel::preferredSize(float width) {
+    LayoutSettings s = settings_;
+    s.width = width;
+    s.height = 0;
+    scratch_.build(markup_, s, fonts());
+    return {scratch_.textWidth(), scratch_.textHeight()};
+}
+
+}  // namespace sl
