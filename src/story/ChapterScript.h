@@ -1,0 +1,3 @@
+#pragma once
+// Chapter script records and lookups; they live in story/script/.
+#include "story/script/ChapterScript.h"

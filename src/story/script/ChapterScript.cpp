@@ -1,0 +1,89 @@
+#include "story/script/ChapterScript.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/json/JsonReader.h"
+#include "story/script/ScriptCheck.h"
+
+namespace sl {
+namespace {
+
+// Past this many, problems are counted rather than logged one by one.
+constexpr size_t maxProblemsLogged = 20;
+
+// Why a mapped script has no rows: a missing or mistyped `actionList` is an error, an empty
+// list is not. Only runs when the list came back empty, so the second parse costs nothing on
+// the normal path.
+Status checkRowList(std::string_view json, std::string_view source) {
+    simdjson::dom::parser parser;
+    simdjson::padded_string padded(json);
+    simdjson::dom::element list;
+    auto error = parser.parse(padded)["actionList"].get(list);
+    if (error == simdjson::NO_SUCH_FIELD || (!error && list.is_null()))
+        return Error{fmt::format("{}: the script has no actionList", source)};
+    if (error || !list.is_array())
+        return Error{fmt::format("{}: actionList is not a list of rows", source)};
+    logWarning("{}: the script has no rows", source);
+    return success();
+}
+
+void logProblems(const ChapterScript& script, std::string_view source) {
+    std::vector<ScriptProblem> problems = checkScript(script);
+    size_t shown = std::min(problems.size(), maxProblemsLogged);
+    for (size_t i = 0; i < shown; ++i) {
+        const ScriptProblem& p = problems[i];
+        logWarning("{}: row {} (des_id {}): {}", source, p.rowIndex, p.des_id, p.text);
+    }
+    if (problems.size() > shown)
+        logWarning("{}: {} more rows with problems", source, problems.size() - shown);
+}
+
+}  // namespace
+
+Result<ChapterScript> ChapterScript::parse(std::string_view json, std::string_view source) {
+    Result<MasterData> mapped = json::read<MasterData>(json);
+    if (!mapped) return Error{fmt::format("{}: {}", source, mapped.error())};
+    if (mapped->actionList.empty()) {
+        Status rows = checkRowList(json, source);
+        if (!rows) return Error{rows.error()};
+    }
+    ChapterScript script(std::move(*mapped));
+    logProblems(script, source);
+    return script;
+}
+
+const ActionList* ChapterScript::GetActionAtIndex(int rowIndex) const {
+    if (rowIndex < 0 || rowIndex >= RowCount()) return nullptr;
+    return &script_.actionList[static_cast<size_t>(rowIndex)];
+}
+
+const ActionList* ChapterScript::GetActionWithDesID(int32_t desID) const {
+    return GetActionAtIndex(GetActionIndexbyDesID(desID));
+}
+
+int ChapterScript::GetActionIndexbyDesID(int32_t desID) const {
+    if (!indexBuilt_) buildIndex();
+    auto it = std::lower_bound(index_.begin(), index_.end(), desID,
+                               [](const auto& entry, int32_t id) { return entry.first < id; });
+    if (it == index_.end() || it->first != desID) return -1;
+    return it->second;
+}
+
+void ChapterScript::buildIndex() const {
+    const auto& rows = script_.actionList;
+    index_.clear();
+    index_.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        index_.emplace_back(rows[i].des_id, static_cast<int32_t>(i));
+    // Sorting the pairs keeps, for each des_id, its lowest index first: the first row wins.
+    std::sort(index_.begin(), index_.end());
+    index_.erase(std::unique(index_.begin(), index_.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 index_.end());
+    indexBuilt_ = true;
+}
+
+}  // namespace sl

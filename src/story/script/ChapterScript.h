@@ -1,0 +1,60 @@
+#pragma once
+// One chapter's script: its rows and the lookups every link goes through.
+//
+//     sl::Result<sl::ChapterScript> script = sl::ChapterScript::parse(text, "book_3.en/Chapter 5");
+//     if (!script) showWarning(script.error());       // not JSON, or no `actionList`
+//     const sl::ActionList* row = script->GetActionWithDesID(57);
+//
+// Links name a `des_id`; when several rows share one, every lookup finds the first in list
+// order. Lookups go through an index built on first use; `EditScript` drops it, so edits made
+// through the returned reference are seen by the next lookup.
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Result.h"
+#include "story/script/ScriptRecords.h"
+
+namespace sl {
+
+class ChapterScript {
+public:
+    ChapterScript() = default;
+    explicit ChapterScript(MasterData script) : script_(std::move(script)) {}
+
+    // Maps a chapter script. Not JSON, a top value that is not an object, or a missing or
+    // mistyped `actionList` is an error naming `source`; rows that cannot play as written
+    // (empty `dialog`, duplicate `des_id`, links to no row) are logged as warnings, one line each.
+    static Result<ChapterScript> parse(std::string_view json,
+                                       std::string_view source = "chapter script");
+
+    const MasterData& Script() const { return script_; }
+    // For changing rows in place (for example recomputed choice percentages).
+    MasterData& EditScript() {
+        indexBuilt_ = false;
+        return script_;
+    }
+    void setScript(MasterData script) {
+        script_ = std::move(script);
+        indexBuilt_ = false;
+    }
+
+    int RowCount() const { return static_cast<int>(script_.actionList.size()); }
+    // The row at that index, or null when the index is negative or not below the row count.
+    const ActionList* GetActionAtIndex(int rowIndex) const;
+    // The first row carrying desID, or null.
+    const ActionList* GetActionWithDesID(int32_t desID) const;
+    // The index of the first row carrying desID, or -1.
+    int GetActionIndexbyDesID(int32_t desID) const;
+
+private:
+    void buildIndex() const;
+
+    MasterData script_;
+    // (des_id, index of its first row), sorted by des_id.
+    mutable std::vector<std::pair<int32_t, int32_t>> index_;
+    mutable bool indexBuilt_ = false;
+};
+
+}  // namespace sl
