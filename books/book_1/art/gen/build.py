@@ -14,6 +14,8 @@ ROOT = os.path.normpath(os.path.join(BOOK, "..", ".."))
 
 import characters  # noqa: E402
 import backgrounds  # noqa: E402
+import choices  # noqa: E402
+import covers  # noqa: E402
 
 
 def write(path, text):
@@ -55,9 +57,21 @@ def build_backgrounds():
         write(os.path.join(BOOK, "art", "svg", "backgrounds", name + ".svg"), backgrounds.background_svg(name))
 
 
+def build_choices():
+    for name in choices.CHOICES:
+        write(os.path.join(BOOK, "art", "svg", "choices", name + ".svg"), choices.choice_svg(name))
+
+
+def build_covers():
+    for name, (book, kind) in covers.names().items():
+        write(os.path.join(ROOT, "assets", "art-sources", "covers", name + ".svg"), covers.picture_svg(book, kind))
+
+
 def main():
     build_characters()
     build_backgrounds()
+    build_choices()
+    build_covers()
 
 
 if __name__ == "__main__":

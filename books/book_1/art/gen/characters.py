@@ -129,3 +129,24 @@ def layout_entry(layer, file):
         e["set"] = layer.group_name
     e["default"] = bool(layer.default)
     return e
+
+
+def figure(doc, owner, emotion=0, dress=None):
+    """The whole character as one vector drawing in canvas coordinates (for covers and banners)."""
+    dress = dress or {}
+    if owner.startswith("myChar_"):
+        skin = styles.SKIN["peach"]
+        h = dress.get("hair", "hair_1")
+        parts = [hair.player_hair(doc, h, back=True), bodies.body(doc, skin), bodies.player_outfit(doc, dress.get("outfit", "outfit_1"))]
+        if dress.get("necklace"):
+            parts.append(accessories.NECKLACES[dress["necklace"]](doc))
+        parts += [faces.face(doc, styles.PLAYER_FACES[dress.get("face", "face_1")], emotion), hair.player_hair(doc, h)]
+        if dress.get("headdress"):
+            parts.append(accessories.HEADDRESSES[dress["headdress"]](doc))
+        return group(parts)
+    skin = styles.NPC_FACES[owner]["skin"]
+    parts = [hair.npc_hair(doc, owner, back=True), bodies.npc_body(doc, owner, skin), faces.face(doc, styles.NPC_FACES[owner], emotion)]
+    if owner == "char_3":
+        parts.append(accessories.glasses(doc))
+    parts.append(hair.npc_hair(doc, owner))
+    return group(parts)
