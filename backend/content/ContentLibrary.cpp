@@ -1,0 +1,100 @@
+#include "backend/content/ContentLibrary.h"
+
+#include "backend/game/Crypto.h"
+
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace sl::backend {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::int64_t unixSeconds(fs::file_time_type t) {
+    using namespace std::chrono;
+    // The file clock's epoch is not portable; measure from "now" on both clocks.
+    auto sys = system_clock::now() + duration_cast<system_clock::duration>(
+                                         t - fs::file_time_type::clock::now());
+    return duration_cast<seconds>(sys.time_since_epoch()).count();
+}
+
+std::uint32_t versionOf(const std::string& sha256Hex) {
+    std::uint32_t v = static_cast<std::uint32_t>(std::stoul(sha256Hex.substr(0, 8), nullptr, 16));
+    return v == 0 ? 1 : v;  // 0 means "not listed" to the game
+}
+
+}  // namespace
+
+ContentLibrary::ContentLibrary(fs::path root) : root_(std::move(root)) {}
+
+bool ContentLibrary::isPlainName(std::string_view s) {
+    if (s.empty() || s == "." || s == ".." || s.size() > 128) return false;
+    for (char c : s) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '.' || c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+Result<std::shared_ptr<const PackageFile>> ContentLibrary::package(std::string_view folder,
+                                                                   std::string_view patch,
+                                                                   std::string_view name) {
+    if ((!folder.empty() && !isPlainName(folder)) || !isPlainName(patch) || !isPlainName(name))
+        return Error{"not a package path"};
+    std::error_code ec;
+    if (!folder.empty()) {
+        fs::path own = root_ / folder / patch / name;
+        if (fs::is_regular_file(own, ec)) return load(own);
+    }
+    fs::path common = root_ / kCommonFolder / patch / name;
+    if (fs::is_regular_file(common, ec)) return load(common);
+    return Error{"no such package"};
+}
+
+Result<std::shared_ptr<const PackageFile>> ContentLibrary::load(const fs::path& path) {
+    std::error_code ec;
+    auto modified = fs::last_write_time(path, ec);
+    auto size = fs::file_size(path, ec);
+    if (ec) return Error{"cannot read " + path.string()};
+    {
+        std::lock_guard lock(mutex_);
+        auto found = cache_.find(path);
+        if (found != cache_.end() && found->second->stamp == modified &&
+            found->second->bytes.size() == size)
+            return found->second;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) return Error{"cannot read " + path.string()};
+    auto file = std::make_shared<PackageFile>();
+    file->path = path;
+    file->bytes = std::move(bytes).str();
+    file->sha256 = sha256Hex(file->bytes);
+    file->version = versionOf(file->sha256);
+    file->modified = unixSeconds(modified);
+    file->stamp = modified;
+    std::lock_guard lock(mutex_);
+    cache_[path] = file;
+    return std::shared_ptr<const PackageFile>(file);
+}
+
+std::vector<std::string> ContentLibrary::packageNames(std::string_view patch) const {
+    std::set<std::string> names;
+    std::error_code ec;
+    if (!isPlainName(patch)) return {};
+    for (const auto& folder : fs::directory_iterator(root_, ec)) {
+        fs::path dir = folder.path() / patch;
+        if (!fs::is_directory(dir, ec)) continue;
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            std::string name = entry.path().filename().string();
+            if (entry.is_regular_file(ec) && isPlainName(name)) names.insert(name);
+        }
+    }
+    return {names.begin(), names.end()};
+}
+
+}  // namespace sl::backend

@@ -1,0 +1,55 @@
+#pragma once
+// Content packages in the data folder, as the game downloads them:
+//   content/<platform folder>/<patch version>/<package name>
+// with content/common/<patch version>/<package name> serving every platform that has no file
+// of its own. Files are read into memory once per change and their SHA-256 kept beside them.
+#include "platform/core/Result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace sl::backend {
+
+struct PackageFile {
+    std::filesystem::path path;
+    std::string bytes;
+    std::string sha256;
+    std::uint32_t version = 0;  // derived from the digest: changes whenever the file does
+    std::int64_t modified = 0;  // Unix seconds
+    std::filesystem::file_time_type stamp{};
+};
+
+class ContentLibrary {
+public:
+    static constexpr const char* kCommonFolder = "common";
+
+    explicit ContentLibrary(std::filesystem::path root);
+
+    // A segment that can name nothing outside its folder: letters, digits, '.', '_' and '-',
+    // and neither "." nor "..".
+    static bool isPlainName(std::string_view segment);
+
+    // The package as served to that platform folder (may be ""), or an error that says why not.
+    Result<std::shared_ptr<const PackageFile>> package(std::string_view folder,
+                                                       std::string_view patch,
+                                                       std::string_view name);
+
+    // Names of the packages any folder holds for that patch version, sorted.
+    std::vector<std::string> packageNames(std::string_view patch) const;
+
+    const std::filesystem::path& root() const { return root_; }
+
+private:
+    Result<std::shared_ptr<const PackageFile>> load(const std::filesystem::path& path);
+
+    std::filesystem::path root_;
+    std::mutex mutex_;
+    std::map<std::filesystem::path, std::shared_ptr<const PackageFile>> cache_;
+};
+
+}  // namespace sl::backend

@@ -1,0 +1,38 @@
+#pragma once
+// The server's data folder: the operator's settings, the game configuration, the book list
+// (all re-read when they change) and the content packages.
+//   settings.json  game_config.json  book_list.json  content/...  storyloom.db
+#include "backend/content/BookCatalog.h"
+#include "backend/content/ContentLibrary.h"
+#include "backend/content/GameConfig.h"
+#include "backend/content/ServerSettings.h"
+#include "backend/content/WatchedFile.h"
+
+namespace sl::backend {
+
+class DataFolder {
+public:
+    explicit DataFolder(std::filesystem::path root,
+                        std::chrono::milliseconds recheck = std::chrono::seconds(1));
+
+    // At start-up every file that exists must be readable; the message names the file.
+    Status check();
+
+    std::shared_ptr<const ServerSettings> settings() { return settings_.get(); }
+    std::shared_ptr<const GameConfig> config() { return config_.get(); }
+    std::shared_ptr<const BookCatalog> catalog() { return catalog_.get(); }
+    ContentLibrary& content() { return content_; }
+    const std::filesystem::path& root() const { return root_; }
+
+    // Platform folder and patch version of the packages the server prices choices from.
+    std::pair<std::string, std::string> pricingLocation();
+
+private:
+    std::filesystem::path root_;
+    WatchedFile<ServerSettings> settings_;
+    WatchedFile<GameConfig> config_;
+    WatchedFile<BookCatalog> catalog_;
+    ContentLibrary content_;
+};
+
+}  // namespace sl::backend

@@ -1,0 +1,29 @@
+#pragma once
+// A URL-encoded form body ("a=1&b=x%20y"), read strictly: a malformed escape or a field named
+// twice makes the whole form unreadable rather than half-read.
+#include "platform/core/Result.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sl::backend {
+
+class Form {
+public:
+    static Result<Form> parse(std::string_view body);
+
+    bool has(std::string_view name) const;
+    // The value, or "" when absent.
+    std::string text(std::string_view name) const;
+    size_t size() const { return fields_.size(); }
+
+private:
+    std::map<std::string, std::string, std::less<>> fields_;
+};
+
+// Percent-decoding with '+' as a space; nullopt for a broken escape.
+std::optional<std::string> decodeFormComponent(std::string_view text);
+
+}  // namespace sl::backend

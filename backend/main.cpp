@@ -1,0 +1,74 @@
+// storyloom-server: the reference game server and content server.
+#include "backend/ServerApp.h"
+#include "platform/core/Log.h"
+
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <pthread.h>
+#include <thread>
+
+int main(int argc, char** argv) {
+    sl::backend::ServerOptions options;
+    std::string data = options.dataDir.string();
+    CLI::App cli{"storyloom-server: accounts, economy, progress, purchases and content for the game"};
+    cli.add_option("--bind", options.http.bind, "Address to listen on")->capture_default_str();
+    cli.add_option("--port", options.http.port, "Port to listen on (0: any free port)")
+        ->capture_default_str();
+    cli.add_option("--data", data,
+                   "Data folder: settings.json, game_config.json, book_list.json, content/ and the "
+                   "SQLite database")
+        ->capture_default_str();
+    cli.add_option("--database", options.database,
+                   "postgresql://... to use PostgreSQL instead of SQLite in the data folder");
+    cli.add_option("--threads", options.http.threads,
+                   "Request threads (each open keep-alive connection holds one)")
+        ->capture_default_str();
+    cli.add_option("--db-connections", options.databaseConnections,
+                   "PostgreSQL connections (SQLite: read connections)")
+        ->capture_default_str();
+    std::string accessLog = "access.log";
+    cli.add_option("--access-log", accessLog,
+                   "Access log file, relative to the data folder; '-' for standard error, '' for none")
+        ->capture_default_str();
+    CLI11_PARSE(cli, argc, argv);
+
+    options.dataDir = data;
+    if (!accessLog.empty() && accessLog != "-")
+        accessLog = (std::filesystem::path(data) / accessLog).string();
+    options.http.accessLogPath = accessLog;
+
+    // SIGTERM and SIGINT are taken by one thread, so the request threads never see them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    auto app = sl::backend::ServerApp::create(options);
+    if (!app) {
+        sl::logError("storyloom-server cannot start: {}", app.error());
+        return 1;
+    }
+    auto port = (*app)->bind();
+    if (!port) {
+        sl::logError("storyloom-server cannot start: {}", port.error());
+        return 1;
+    }
+    std::atomic<bool> signalled = false;
+    std::thread waiter([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        signalled = true;
+        sl::logInfo("Stopping: finishing the requests in flight");
+        (*app)->stop();
+    });
+    sl::logInfo("storyloom-server listening on http://{}:{}", options.http.bind, *port);
+    (*app)->run();
+    // When the server ended by itself, wake the waiter so it can be joined.
+    if (!signalled) pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    sl::logInfo("storyloom-server stopped");
+    return 0;
+}
