@@ -47,7 +47,8 @@ def body(doc, skin, build="female", camisole="#8fa3b8"):
         mirror_x(group([path(ARM_R, fill=skin["base"], stroke=line, stroke_width=3.2, stroke_linejoin="round"),
                         path(ARM_R, fill=arm_shade, opacity=0.5)])),
     ])
-    cami_r = ("M 400 690 C 424 690 446 672 460 660 L 467 580 L 473 580 L 478 656 L 502 700 C 498 785 486 860 486 922 "
+    # a strapless top, low enough that every outfit's neckline covers it
+    cami_r = ("M 400 694 C 424 694 448 680 468 668 L 484 668 L 502 700 C 498 785 486 860 486 922 "
               "C 488 1002 506 1100 512 1200 L 400 1200 Z")
     cami_fill = doc.linear([(0, camisole), (1, _darker(camisole, 0.82))], 0, 0, 1, 0)
     cami = group([

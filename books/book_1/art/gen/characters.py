@@ -12,15 +12,15 @@ CANVAS = (800, 1200)
 # One rectangle per kind of layer (x, y, w, h): every variant of a slot has the same size and
 # place, so a picture swapped into a slot lines up without resizing the node.
 RECTS = {
-    "char_bg": (90, 90, 620, 1020),
+    "char_bg": (68, 68, 664, 1064),
     "hair_back": (160, 30, 480, 940),
-    "body": (150, 420, 500, 780),
-    "outfit": (150, 420, 500, 780),
+    "body": (130, 420, 540, 780),
+    "outfit": (130, 420, 540, 780),
     "necklace": (300, 480, 200, 180),
     "face": (232, 150, 336, 362),
     "glasses": (256, 296, 288, 84),
     "hair": (226, 86, 348, 704),
-    "headdress": (230, 100, 370, 200),
+    "headdress": (200, 90, 400, 220),
 }
 
 THEMES = {"myChar_1": "#f08aa8", "char_1": "#4aa3a0", "char_2": "#f08a5a", "char_3": "#6a6fc8"}

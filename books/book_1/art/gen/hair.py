@@ -10,10 +10,10 @@ def _mass(doc, d, colour, strands=(), sheen=None, outline_k=0.55):
     clip = doc.clip(path(d))
     inner = [path(s, fill="none", stroke=darker(colour, 0.6), stroke_width=3, stroke_linecap="round", opacity=0.55) for s in strands]
     if sheen:
-        inner.append(path(sheen, fill="none", stroke=lighter(colour, 0.45), stroke_width=14, stroke_linecap="round", opacity=0.3,
-                          stroke_dasharray="70 16 40 12 90 20"))
-        inner.append(path(sheen, fill="none", stroke=lighter(colour, 0.7), stroke_width=4, stroke_linecap="round", opacity=0.4,
-                          stroke_dasharray="50 30 30 20 60 40"))
+        # a broad soft band with a brighter streak inside it
+        inner.append(path(sheen, fill="none", stroke=lighter(colour, 0.45), stroke_width=16, stroke_linecap="round", opacity=0.22))
+        inner.append(path(sheen, fill="none", stroke=lighter(colour, 0.7), stroke_width=5, stroke_linecap="round", opacity=0.45,
+                          stroke_dasharray="0 50 110 1000"))
     return group([
         path(d, fill=fill),
         group(inner, clip_path=clip),
