@@ -1,0 +1,55 @@
+#pragma once
+// A speech bubble: a body that grows to the height of its text, the text revealed through
+// its MessageBoxText, and an optional title (the speaker's name), mirrored for speakers on
+// the left or the right. Each time its node becomes active it starts empty and collapsed.
+#include <functional>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "text/boxes/MessageBox.h"
+
+namespace sl {
+
+class GenericMessageBoxBackground;
+class MessageBoxText;
+
+class GenericMessageBox : public MessageBox {
+public:
+    // Settings.
+    int MinimumHeight = 68;  // the fixed part of the height, added to the text's
+    MessageBoxText* contentText = nullptr;
+    MessageBoxText* titleText = nullptr;  // optional
+    GenericMessageBoxBackground* background = nullptr;
+    Vec2 contentTextPosition_Left{0, 0};
+    Vec2 contentTextPosition_Right{0, 0};
+
+    void Show(std::string content, std::string title, std::function<void()> callback = {}) override;
+    void Hide() override;
+    void ClearContent() override;
+    virtual void SetTitle(std::string title);
+    void SetDirection(bool left);
+
+    bool IsLeft() const { return isLeft_; }
+    // The text's measured height × 1.2 plus MinimumHeight; final as soon as Show returns.
+    float Height() const;
+    Vec2 titleTextPosition() const { return titleTextPosition_; }
+
+protected:
+    void awake() override;
+    void onEnable() override;
+
+private:
+    void captureTitlePosition();
+
+    Vec2 titleTextPosition_{0, 0};
+    bool titleCaptured_ = false;
+    bool isLeft_ = true;
+};
+
+// The chat bubble: a missing title switches the title's node off.
+class IMMessageBox : public GenericMessageBox {
+public:
+    void SetTitle(std::string title) override;
+};
+
+}  // namespace sl
