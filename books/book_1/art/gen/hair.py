@@ -27,6 +27,15 @@ def _forehead_shadow(doc, d, colour, dy=10):
     return group([group([path(d, fill=darker(colour, 0.35), opacity=0.22)], transform=f"translate(0 {dy})")], clip_path=clip)
 
 
+def _locks(tips):
+    """The lower edge of a tousled fringe: pointed locks swept to the right, from right to left."""
+    d = f" L {fmt(tips[0][0])} {fmt(tips[0][1])}"
+    for (x0, y0), (x1, y1) in zip(tips, tips[1:]):
+        nx, ny = (x0 + x1) / 2 + 4, min(y0, y1) - 30
+        d += f" Q {fmt(x0 - 2)} {fmt(ny + 8)} {fmt(nx)} {fmt(ny)} Q {fmt(x1 + 10)} {fmt(ny + 6)} {fmt(x1)} {fmt(y1)}"
+    return d
+
+
 def cloud(cx, cy, rx, ry, n, bump, start=0.0):
     """A closed scalloped outline around an ellipse, for curls."""
     pts = []
@@ -134,22 +143,23 @@ def npc_hair(doc, char, back=False):
         if back:
             return _mass(doc, "M 262 320 C 250 200 320 110 405 108 C 485 110 556 200 540 320 C 548 380 530 420 510 440 L 290 440 C 270 420 254 380 262 320 Z",
                          darker(c, 0.8))
-        front = ("M 262 330 C 244 240 290 120 400 104 C 500 96 572 170 546 320 C 540 300 534 280 526 262 "
-                 "L 512 282 L 500 250 L 480 276 L 466 238 L 442 270 L 430 228 L 404 262 L 392 226 L 368 258 "
-                 "L 356 226 L 330 258 L 322 236 L 300 272 C 290 290 280 310 270 334 Z")
-        strands = ["M 400 108 C 390 160 380 200 368 250", "M 440 110 C 450 160 446 210 440 260", "M 340 130 C 320 180 314 220 316 250",
-                   "M 490 130 C 510 180 516 230 510 270"]
+        front = "M 262 334 C 246 230 300 116 405 106 C 505 100 566 180 546 326 C 540 300 532 284 522 268" + _locks(
+            [(514, 270), (478, 262), (440, 252), (400, 246), (360, 246), (324, 256), (296, 282)]) + " C 286 300 274 316 262 334 Z"
+        strands = ["M 420 110 C 400 160 390 200 392 246", "M 460 116 C 470 170 468 210 470 262", "M 360 126 C 336 176 330 220 324 256",
+                   "M 500 140 C 520 190 522 236 514 270", "M 330 150 C 300 200 290 250 296 282"]
         return group([_forehead_shadow(doc, front, c, 8), _mass(doc, front, c, strands, sheen="M 300 200 C 330 150 450 130 510 170")])
     if char == "char_2":
         c = "#2a1a12"
         if back:
             return _mass(doc, cloud(400, 250, 200, 190, 18, 26, 0.1), darker(c, 0.95),
                          [cloud(400, 250, 150, 140, 14, 18, 0.3), cloud(400, 250, 100, 90, 10, 14, 0.5)], outline_k=0.4)
-        front = ("M 262 320 C 250 220 320 130 405 128 C 490 130 556 220 540 320 C 536 290 528 270 514 250 "
-                 "Q 520 226 496 222 Q 490 196 464 204 Q 448 184 426 198 Q 404 182 384 198 Q 360 186 344 206 "
-                 "Q 318 200 310 226 Q 286 232 290 256 C 280 274 270 296 262 320 Z")
-        return group([_forehead_shadow(doc, front, c, 8),
-                      _mass(doc, front, c, ["M 340 220 C 360 180 440 170 470 210"], outline_k=0.4)])
+        # the top of this piece lies inside the curls behind it, so only the hairline is outlined
+        line = (" C 536 290 528 270 514 250 Q 520 226 496 222 Q 490 196 464 204 Q 448 184 426 198 Q 404 182 384 198 "
+                "Q 360 186 344 206 Q 318 200 310 226 Q 286 232 290 256 C 280 274 270 296 262 320")
+        front = "M 262 320 C 250 220 320 130 405 128 C 490 130 556 220 540 320" + line + " Z"
+        fill = doc.linear([(0, lighter(c, 0.1)), (1, darker(c, 0.9))], 0, 0, 0, 1)
+        return group([_forehead_shadow(doc, front, c, 8), path(front, fill=fill),
+                      path("M 540 320" + line, fill="none", stroke=darker(c, 0.4), stroke_width=3.2, stroke_linejoin="round")])
     if char == "char_3":
         c = "#9a9aa4"
         if back:
