@@ -12,7 +12,9 @@ Routine everyFrame() {
     for (;;) co_await NextFrame{};
 }
 
-Routine inner() { co_await NextFrame{}; }
+Routine inner() {
+    co_await NextFrame{};
+}
 Routine nestedEveryFrame() {
     for (;;) co_await inner();
 }
@@ -38,13 +40,20 @@ void runFrames(benchmark::State& state) {
 }  // namespace
 
 // Every routine resumes in every frame.
-BENCHMARK(runFrames<everyFrame>)->Name("ResumeWaitingRoutines/NextFrame")->Arg(1000)->Arg(10000)
+BENCHMARK(runFrames<everyFrame>)
+    ->Name("ResumeWaitingRoutines/NextFrame")
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMicrosecond);
 // Every routine's nested routine ends and the outer one starts another, every frame.
-BENCHMARK(runFrames<nestedEveryFrame>)->Name("ResumeWaitingRoutines/Nested")->Arg(10000)
+BENCHMARK(runFrames<nestedEveryFrame>)
+    ->Name("ResumeWaitingRoutines/Nested")
+    ->Arg(10000)
     ->Unit(benchmark::kMicrosecond);
 // The waits are not over: the cost of looking at them.
-BENCHMARK(runFrames<rarely>)->Name("SkipWaitingRoutines/Seconds")->Arg(10000)
+BENCHMARK(runFrames<rarely>)
+    ->Name("SkipWaitingRoutines/Seconds")
+    ->Arg(10000)
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

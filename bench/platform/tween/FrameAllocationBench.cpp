@@ -14,14 +14,14 @@ using namespace sl;
 
 // A component that updates every frame and runs a routine waiting on frames and seconds.
 class Ticker : public Component {
-public:
+  public:
     int ticks = 0;
 
-protected:
+  protected:
     void onEnable() override { startRoutine(loop()); }
     void update() override { ++updates_; }
 
-private:
+  private:
     Routine loop() {
         for (;;) {
             co_await NextFrame{};
@@ -65,8 +65,8 @@ void steadyState(benchmark::State& state) {
         Tween t = i % 4 == 0   ? rig.tweens.move(n, {100, 50}, 1.0)
                   : i % 4 == 1 ? rig.tweens.scale(n, 2.0f, 0.7).setEase(Ease::outBack)
                   : i % 4 == 2 ? rig.tweens.shakeRotation(n, 0.5, 30)
-                               : rig.tweens.value(v, [v] { return *v; }, [v](float x) { *v = x; },
-                                                  1, 0.9);
+                               : rig.tweens.value(
+                                     v, [v] { return *v; }, [v](float x) { *v = x; }, 1, 0.9);
         t.setLoops(-1, LoopType::yoyo).onComplete([] {});
     }
     rig.engine.runFrames(10);

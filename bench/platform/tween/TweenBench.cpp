@@ -29,21 +29,28 @@ struct Rig {
 Tween makeMixed(Rig& rig, std::size_t i) {
     Node& n = *rig.nodes[i];
     switch (i % 8) {
-        case 0: return rig.tweens.move(n, {100, 50}, 1.0);
-        case 1: return rig.tweens.rotateLocal(n, 170, 1.0);
-        case 2: return rig.tweens.scale(n, 2.0f, 1.0).setEase(Ease::outBack);
-        case 3: return rig.tweens.size(n, {300, 40}, 1.0).setEase(Ease::inOutExpo);
+        case 0:
+            return rig.tweens.move(n, {100, 50}, 1.0);
+        case 1:
+            return rig.tweens.rotateLocal(n, 170, 1.0);
+        case 2:
+            return rig.tweens.scale(n, 2.0f, 1.0).setEase(Ease::outBack);
+        case 3:
+            return rig.tweens.size(n, {300, 40}, 1.0).setEase(Ease::inOutExpo);
         case 4: {
             float* v = &rig.values[i];
-            return rig.tweens.value(v, [v] { return *v; }, [v](float x) { *v = x; }, 1, 1.0);
+            return rig.tweens.value(
+                v, [v] { return *v; }, [v](float x) { *v = x; }, 1, 1.0);
         }
         case 5: {
             Color* c = &rig.colors[i];
-            return rig.tweens.color(c, [c] { return *c; }, [c](Color x) { *c = x; },
-                                    Color::clear(), 1.0);
+            return rig.tweens.color(
+                c, [c] { return *c; }, [c](Color x) { *c = x; }, Color::clear(), 1.0);
         }
-        case 6: return rig.tweens.shakePosition(n, 1.0, {5, 5});
-        default: return rig.tweens.path(n, {{50, 0}, {50, 50}, {0, 50}}, 1.0);
+        case 6:
+            return rig.tweens.shakePosition(n, 1.0, {5, 5});
+        default:
+            return rig.tweens.path(n, {{50, 0}, {50, 50}, {0, 50}}, 1.0);
     }
 }
 
@@ -62,12 +69,19 @@ void runningTweens(benchmark::State& state, bool mixed) {
         count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void localMoves(benchmark::State& state) { runningTweens(state, false); }
-void mixedKinds(benchmark::State& state) { runningTweens(state, true); }
+void localMoves(benchmark::State& state) {
+    runningTweens(state, false);
+}
+void mixedKinds(benchmark::State& state) {
+    runningTweens(state, true);
+}
 
 }  // namespace
 
-BENCHMARK(localMoves)->Name("RunningTweens/LocalMove")->Arg(1000)->Arg(10000)
+BENCHMARK(localMoves)
+    ->Name("RunningTweens/LocalMove")
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMicrosecond);
 // World moves, rotations, scales, sizes, float and colour values, shakes and paths.
 BENCHMARK(mixedKinds)->Name("RunningTweens/Mixed")->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -36,8 +36,8 @@ Vec2 CatmullRomPath::at(float t) const {
     if (t >= 1 || length() <= 0) return t >= 1 ? points_.back() : points_.front();
     const float wanted = t * length();
     const auto next = std::upper_bound(lengths_.begin(), lengths_.end(), wanted);
-    const std::size_t sample = std::min(static_cast<std::size_t>(next - lengths_.begin()) - 1,
-                                        lengths_.size() - 2);
+    const std::size_t sample =
+        std::min(static_cast<std::size_t>(next - lengths_.begin()) - 1, lengths_.size() - 2);
     const float span = lengths_[sample + 1] - lengths_[sample];
     const float within = span > 0 ? (wanted - lengths_[sample]) / span : 0;
     const std::size_t segment = sample / samplesPerSegment;

@@ -9,7 +9,7 @@
 namespace sl {
 
 class CatmullRomPath {
-public:
+  public:
     CatmullRomPath() = default;
     // The curve passes through every point in order; fewer than two points make no curve.
     explicit CatmullRomPath(std::vector<Vec2> points);
@@ -19,7 +19,7 @@ public:
     float length() const { return lengths_.empty() ? 0.0f : lengths_.back(); }
     std::span<const Vec2> points() const { return points_; }
 
-private:
+  private:
     Vec2 onSegment(std::size_t segment, float u) const;
 
     static constexpr int samplesPerSegment = 16;

@@ -9,10 +9,18 @@ namespace sl {
 
 enum class Ease : std::uint8_t {
     linear,
-    inQuad, outQuad, inOutQuad,
-    inCubic, outCubic, inOutCubic,
-    inExpo, outExpo, inOutExpo,
-    inBack, outBack, inOutBack,
+    inQuad,
+    outQuad,
+    inOutQuad,
+    inCubic,
+    outCubic,
+    inOutCubic,
+    inExpo,
+    outExpo,
+    inOutExpo,
+    inBack,
+    outBack,
+    inOutBack,
 };
 
 // The curve a tween uses unless told otherwise: a quick start that settles gently, which

@@ -14,7 +14,9 @@ std::uint32_t mix(std::uint32_t seed, std::uint32_t k) {
     return static_cast<std::uint32_t>(z ^ (z >> 31));
 }
 
-float unit(std::uint32_t bits) { return static_cast<float>(bits >> 8) / static_cast<float>(1 << 24); }
+float unit(std::uint32_t bits) {
+    return static_cast<float>(bits >> 8) / static_cast<float>(1 << 24);
+}
 
 // Point k of n: each turns roughly back from the one before, straying by up to `randomness`.
 Vec2 shakePoint(const ShakeShape& s, int k, int n, bool oneAxis) {

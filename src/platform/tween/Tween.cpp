@@ -7,9 +7,13 @@
 
 namespace sl {
 
-TweenSlot* Tween::slot() const { return manager_ ? manager_->find(id_) : nullptr; }
+TweenSlot* Tween::slot() const {
+    return manager_ ? manager_->find(id_) : nullptr;
+}
 
-bool Tween::isActive() const { return slot() != nullptr; }
+bool Tween::isActive() const {
+    return slot() != nullptr;
+}
 
 Tween& Tween::setEase(Ease ease) {
     if (TweenSlot* s = slot(); s && s->kind != TweenKind::sequence) s->ease = ease;

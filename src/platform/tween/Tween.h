@@ -21,7 +21,7 @@ struct TweenId {
 };
 
 class Tween {
-public:
+  public:
     Tween() = default;
 
     // Running (waiting out its delay counts); false once it completed or was killed.
@@ -47,7 +47,7 @@ public:
     void kill(bool complete = false);
     void complete() { kill(true); }
 
-protected:
+  protected:
     friend class TweenManager;
     Tween(TweenManager* manager, TweenId id) : manager_(manager), id_(id) {}
     TweenSlot* slot() const;
@@ -60,7 +60,7 @@ protected:
 // after it is made, or after its delay); set a tween's delay and loops before adding it. Its
 // tweens run on the sequence's time, so their own time setting is not used.
 class Sequence : public Tween {
-public:
+  public:
     Sequence() = default;
 
     // At the current end of the timeline.
@@ -74,7 +74,7 @@ public:
     // Length of the timeline so far (delay not counted).
     double duration() const;
 
-private:
+  private:
     friend class TweenManager;
     Sequence(TweenManager* manager, TweenId id) : Tween(manager, id) {}
 };

@@ -19,7 +19,9 @@ TweenManager::TweenManager(Engine& engine) : engine_(engine) {
     engine_.joinPhase(FramePhase::tweens, *this);
 }
 
-TweenManager::~TweenManager() { engine_.leavePhase(*this); }
+TweenManager::~TweenManager() {
+    engine_.leavePhase(*this);
+}
 
 void TweenManager::runPhase(FramePhase phase) {
     if (phase != FramePhase::tweens) return;
@@ -147,7 +149,8 @@ Tween TweenManager::shakeRotation(Node& node, double duration, float strength, i
 }
 Tween TweenManager::shakeScale(Node& node, double duration, Vec2 strength, int vibrato,
                                float randomness, bool fadeOut) {
-    return shake(TweenKind::shakeScale, node, duration, {strength, vibrato, randomness, fadeOut, 0});
+    return shake(TweenKind::shakeScale, node, duration,
+                 {strength, vibrato, randomness, fadeOut, 0});
 }
 
 Tween TweenManager::punch(TweenKind kind, Node& node, double duration, PunchShape shape) {
@@ -312,7 +315,8 @@ int TweenManager::kill(const void* target, bool complete) {
 int TweenManager::killAll(bool complete) {
     std::vector<TweenId> chosen;
     for (std::uint32_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].alive && slots_[i].parent == noSlot) chosen.push_back({i, slots_[i].generation});
+        if (slots_[i].alive && slots_[i].parent == noSlot)
+            chosen.push_back({i, slots_[i].generation});
     int count = 0;
     for (TweenId id : chosen)
         if (isLive(id.index, id.generation)) {
@@ -329,9 +333,8 @@ void TweenManager::onDestroyed(const void* nodeOrComponent) {
 }
 
 void TweenManager::collect() {
-    std::erase_if(order_, [this](std::uint32_t i) {
-        return !slots_[i].alive || slots_[i].parent != noSlot;
-    });
+    std::erase_if(
+        order_, [this](std::uint32_t i) { return !slots_[i].alive || slots_[i].parent != noSlot; });
     for (std::uint32_t i : retired_) {
         extras_[i].onComplete = nullptr;
         extras_[i].data = std::monostate{};

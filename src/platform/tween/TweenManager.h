@@ -24,7 +24,7 @@ namespace sl {
 class Node;
 
 class TweenManager : public EngineService {
-public:
+  public:
     explicit TweenManager(Engine& engine);
     ~TweenManager() override;
     TweenManager(const TweenManager&) = delete;
@@ -92,7 +92,7 @@ public:
     void runPhase(FramePhase phase) override;
     void onDestroyed(const void* nodeOrComponent) override;
 
-private:
+  private:
     friend class Tween;
     friend class Sequence;
     struct Progress {
@@ -133,7 +133,7 @@ private:
 
     Engine& engine_;
     std::vector<TweenSlot> slots_;
-    std::deque<TweenExtras> extras_;   // by slot; a deque, so callbacks can make tweens safely
+    std::deque<TweenExtras> extras_;    // by slot; a deque, so callbacks can make tweens safely
     std::vector<std::uint32_t> order_;  // top-level tweens in the order they were made
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> retired_;  // ended; their slots are reused after the frame

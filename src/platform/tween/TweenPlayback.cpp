@@ -15,10 +15,16 @@ namespace {
 constexpr double epsilon = 1e-9;
 
 // Exact at both ends, so a tween lands on its end value whatever the rounding on the way.
-float mix(float a, float b, float t) { return t == 1 ? b : a + (b - a) * t; }
+float mix(float a, float b, float t) {
+    return t == 1 ? b : a + (b - a) * t;
+}
 
-float snapped(const TweenSlot& s, float v) { return s.snapping ? std::round(v) : v; }
-Vec2 snapped(const TweenSlot& s, Vec2 v) { return {snapped(s, v.x), snapped(s, v.y)}; }
+float snapped(const TweenSlot& s, float v) {
+    return s.snapping ? std::round(v) : v;
+}
+Vec2 snapped(const TweenSlot& s, Vec2 v) {
+    return {snapped(s, v.x), snapped(s, v.y)};
+}
 
 Vec2 mixVec2(const TweenSlot& s, float t) {
     return snapped(s, Vec2{mix(s.from[0], s.to[0], t), mix(s.from[1], s.to[1], t)});
@@ -92,7 +98,8 @@ void TweenManager::advance(std::uint32_t index, double time) {
 TweenManager::Progress TweenManager::progress(const TweenSlot& s, double local) const {
     const bool yoyo = s.loopType == LoopType::yoyo;
     if (s.duration <= 0) return {1, true};
-    const double total = s.loops < 0 ? std::numeric_limits<double>::infinity() : s.duration * s.loops;
+    const double total =
+        s.loops < 0 ? std::numeric_limits<double>::infinity() : s.duration * s.loops;
     if (local + epsilon >= total) return {yoyo && s.loops % 2 == 0 ? 0.0f : 1.0f, true};
     const double cycles = local / s.duration;
     const double whole = std::floor(cycles);
@@ -105,21 +112,31 @@ void TweenManager::begin(std::uint32_t index) {
     TweenSlot& s = slots_[index];
     Node* n = s.node;
     switch (s.kind) {
-        case TweenKind::position: setFrom(s, n->position()); break;
+        case TweenKind::position:
+            setFrom(s, n->position());
+            break;
         case TweenKind::localPosition:
         case TweenKind::shakePosition:
-        case TweenKind::punchPosition: setFrom(s, n->localPosition()); break;
+        case TweenKind::punchPosition:
+            setFrom(s, n->localPosition());
+            break;
         case TweenKind::rotation:
         case TweenKind::localRotation:
             s.from[0] = s.kind == TweenKind::rotation ? n->rotation() : n->localRotation();
             s.to[0] = s.from[0] + std::remainder(s.to[1] - s.from[0], 360.0f);
             break;
         case TweenKind::shakeRotation:
-        case TweenKind::punchRotation: s.from[0] = n->localRotation(); break;
+        case TweenKind::punchRotation:
+            s.from[0] = n->localRotation();
+            break;
         case TweenKind::scale:
         case TweenKind::shakeScale:
-        case TweenKind::punchScale: setFrom(s, n->localScale()); break;
-        case TweenKind::size: setFrom(s, n->size()); break;
+        case TweenKind::punchScale:
+            setFrom(s, n->localScale());
+            break;
+        case TweenKind::size:
+            setFrom(s, n->size());
+            break;
         case TweenKind::path:
         case TweenKind::localPath: {
             auto& d = std::get<PathData>(extras_[index].data);
@@ -151,7 +168,8 @@ void TweenManager::begin(std::uint32_t index) {
             break;
         }
         case TweenKind::call:
-        case TweenKind::sequence: break;
+        case TweenKind::sequence:
+            break;
     }
 }
 
@@ -166,10 +184,18 @@ void TweenManager::apply(std::uint32_t index, float t) {
         case TweenKind::localPosition:
             n->setLocalPosition(onAxes(s, n->localPosition(), mixVec2(s, t)));
             break;
-        case TweenKind::rotation: n->setRotation(angle(s, t)); break;
-        case TweenKind::localRotation: n->setLocalRotation(angle(s, t)); break;
-        case TweenKind::scale: n->setLocalScale(onAxes(s, n->localScale(), mixVec2(s, t))); break;
-        case TweenKind::size: n->setSize(mixVec2(s, t)); break;
+        case TweenKind::rotation:
+            n->setRotation(angle(s, t));
+            break;
+        case TweenKind::localRotation:
+            n->setLocalRotation(angle(s, t));
+            break;
+        case TweenKind::scale:
+            n->setLocalScale(onAxes(s, n->localScale(), mixVec2(s, t)));
+            break;
+        case TweenKind::size:
+            n->setSize(mixVec2(s, t));
+            break;
         case TweenKind::shakePosition:
         case TweenKind::shakeRotation:
         case TweenKind::shakeScale: {
@@ -201,15 +227,19 @@ void TweenManager::apply(std::uint32_t index, float t) {
         }
         case TweenKind::floatValue:
         case TweenKind::vec2Value:
-        case TweenKind::colorValue: applyValue(index, t); break;
+        case TweenKind::colorValue:
+            applyValue(index, t);
+            break;
         case TweenKind::call:
-        case TweenKind::sequence: break;
+        case TweenKind::sequence:
+            break;
     }
 }
 
 void TweenManager::applyValue(std::uint32_t index, float t) {
     float v[4];
-    for (int k = 0; k < 4; ++k) v[k] = snapped(slots_[index], mix(slots_[index].from[k], slots_[index].to[k], t));
+    for (int k = 0; k < 4; ++k)
+        v[k] = snapped(slots_[index], mix(slots_[index].from[k], slots_[index].to[k], t));
     TweenExtras& x = extras_[index];  // a deque: stays put while the setter makes tweens
     const bool ok = guarded([&] {
         if (auto* f = std::get_if<FloatAccess>(&x.data)) f->set(v[0]);

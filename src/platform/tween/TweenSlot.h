@@ -21,33 +21,46 @@ enum class LoopType : std::uint8_t {
     yoyo,     // every other cycle runs back
 };
 
+// Shakes and punches stay next to each other: the manager checks them as one range.
 enum class TweenKind : std::uint8_t {
     call,  // no value: a delayed call or a pause
-    position, localPosition, rotation, localRotation, scale, size,
-    floatValue, vec2Value, colorValue,
-    shakePosition, shakeRotation, shakeScale,
-    punchPosition, punchRotation, punchScale,
-    path, localPath,
+    position,
+    localPosition,
+    rotation,
+    localRotation,
+    scale,
+    size,
+    floatValue,
+    vec2Value,
+    colorValue,
+    shakePosition,
+    shakeRotation,
+    shakeScale,
+    punchPosition,
+    punchRotation,
+    punchScale,
+    path,
+    localPath,
     sequence,
 };
 
 inline constexpr std::uint32_t noSlot = std::numeric_limits<std::uint32_t>::max();
 
 struct TweenSlot {
-    Node* node = nullptr;           // the node a node tween writes to
-    const void* target = nullptr;   // what kill(target) and destruction match
-    double time = 0;                // time run so far, delay included
+    Node* node = nullptr;          // the node a node tween writes to
+    const void* target = nullptr;  // what kill(target) and destruction match
+    double time = 0;               // time run so far, delay included
     double delay = 0;
-    double duration = 0;            // one cycle
+    double duration = 0;  // one cycle
     float from[4] = {};
-    float to[4] = {};               // rotation: [0] the shortest way's end, [1] the asked angle
+    float to[4] = {};  // rotation: [0] the shortest way's end, [1] the asked angle
     std::uint32_t generation = 0;
     std::uint32_t parent = noSlot;  // the sequence that plays this tween
     std::int32_t loops = 1;         // -1: for ever
     TweenKind kind = TweenKind::call;
     Ease ease = defaultEase;
     LoopType loopType = LoopType::restart;
-    std::uint8_t axes = 3;          // bit 0: x, bit 1: y (the axes a move or scale writes)
+    std::uint8_t axes = 3;  // bit 0: x, bit 1: y (the axes a move or scale writes)
     bool alive = false;
     bool started = false;
     bool unscaled = false;

@@ -37,7 +37,9 @@ TEST(EaseTest, CurvesAtZeroQuarterHalfAndOne) {
     }
 }
 
-TEST(EaseTest, DefaultIsOutQuad) { EXPECT_EQ(defaultEase, Ease::outQuad); }
+TEST(EaseTest, DefaultIsOutQuad) {
+    EXPECT_EQ(defaultEase, Ease::outQuad);
+}
 
 }  // namespace
 }  // namespace sl

@@ -18,16 +18,36 @@ struct EndCase {
 
 TEST_F(NodeTweenTest, HalfSecondTweensEndOnFrameThirtyExactlyOnTheirEndValue) {
     const EndCase cases[] = {
-        {"move", [](TweenManager& t, Node& n) { return t.move(n, {0.1f, 0.7f}, 0.5); },
-         [](const Node& n) { return n.position(); }, {0.1f, 0.7f}},
-        {"moveLocal", [](TweenManager& t, Node& n) { return t.moveLocal(n, {-3.3f, 9.1f}, 0.5); },
-         [](const Node& n) { return n.localPosition(); }, {-3.3f, 9.1f}},
-        {"scale", [](TweenManager& t, Node& n) { return t.scale(n, {0.3f, 2.7f}, 0.5); },
-         [](const Node& n) { return n.localScale(); }, {0.3f, 2.7f}},
-        {"size", [](TweenManager& t, Node& n) { return t.size(n, {333.3f, 0.1f}, 0.5); },
-         [](const Node& n) { return n.size(); }, {333.3f, 0.1f}},
-        {"rotateLocal", [](TweenManager& t, Node& n) { return t.rotateLocal(n, 33.3f, 0.5); },
-         [](const Node& n) { return Vec2{n.localRotation(), 0}; }, {33.3f, 0}},
+        {"move",
+         [](TweenManager& t, Node& n) {
+             return t.move(n, {0.1f, 0.7f}, 0.5);
+         },
+         [](const Node& n) { return n.position(); },
+         {0.1f, 0.7f}},
+        {"moveLocal",
+         [](TweenManager& t, Node& n) {
+             return t.moveLocal(n, {-3.3f, 9.1f}, 0.5);
+         },
+         [](const Node& n) { return n.localPosition(); },
+         {-3.3f, 9.1f}},
+        {"scale",
+         [](TweenManager& t, Node& n) {
+             return t.scale(n, {0.3f, 2.7f}, 0.5);
+         },
+         [](const Node& n) { return n.localScale(); },
+         {0.3f, 2.7f}},
+        {"size",
+         [](TweenManager& t, Node& n) {
+             return t.size(n, {333.3f, 0.1f}, 0.5);
+         },
+         [](const Node& n) { return n.size(); },
+         {333.3f, 0.1f}},
+        {"rotateLocal",
+         [](TweenManager& t, Node& n) { return t.rotateLocal(n, 33.3f, 0.5); },
+         [](const Node& n) {
+             return Vec2{n.localRotation(), 0};
+         },
+         {33.3f, 0}},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,11 +97,10 @@ struct TurnCase {
 
 TEST_F(NodeTweenTest, RotationTakesTheShorterWayRound) {
     const TurnCase cases[] = {
-        {350, 10, 360, 10},    // forward through 0
-        {10, 350, 0, 350},     // backward through 0
-        {-170, 170, -180, 170},
-        {0, 90, 45, 90},
-        {720, 30, 735, 30},    // whole turns in the start count for nothing
+        {350, 10, 360, 10},  // forward through 0
+        {10, 350, 0, 350},   // backward through 0
+        {-170, 170, -180, 170}, {0, 90, 45, 90},
+        {720, 30, 735, 30},  // whole turns in the start count for nothing
     };
     for (const TurnCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
@@ -144,7 +163,8 @@ TEST_F(NodeTweenTest, SnappingWritesWholeUnitsOnEveryFrame) {
     tweens.size(node, {17.6f, 3.2f}, 0.5).setSnapping();
     for (int i = 0; i < 30; ++i) {
         engine.runFrame();
-        for (float v : {node.localPosition().x, node.localPosition().y, node.size().x, node.size().y})
+        for (float v :
+             {node.localPosition().x, node.localPosition().y, node.size().x, node.size().y})
             EXPECT_EQ(v, std::round(v)) << "frame " << i + 1;
     }
     EXPECT_EQ(node.localPosition(), (Vec2{33, -8}));

@@ -8,7 +8,7 @@ namespace sl {
 namespace {
 
 class SequenceTest : public TweenFixture {
-protected:
+  protected:
     Node& other = engine.scenes().activeScene().createNode("other");
     std::map<std::string, int> doneOn;
     std::function<void()> mark(std::string name) {
@@ -33,8 +33,9 @@ TEST_F(SequenceTest, TimelinePlacesAppendJoinInsertIntervalsAndCallbacks) {
     engine.runFrames(66);  // D is half-way: it started from where A left the node
     EXPECT_NEAR(node.localPosition().x, 150, 1e-3);
     engine.runFrames(30);
-    const std::map<std::string, int> expected{{"early", 3}, {"B", 15}, {"C", 18}, {"A", 30},
-                                              {"after interval", 45}, {"D", 81}, {"sequence", 81}};
+    const std::map<std::string, int> expected{
+        {"early", 3},           {"B", 15}, {"C", 18},       {"A", 30},
+        {"after interval", 45}, {"D", 81}, {"sequence", 81}};
     EXPECT_EQ(doneOn, expected);
     EXPECT_EQ(node.localPosition(), (Vec2{200, 0}));
 }

@@ -8,7 +8,7 @@ namespace sl {
 namespace {
 
 class ShakeTest : public TweenFixture {
-protected:
+  protected:
     // Local positions of the node on every frame of a shake.
     std::vector<Vec2> shakeTrace(std::uint64_t seed, float randomness = 90, bool fadeOut = true,
                                  bool snapping = false) {
@@ -96,8 +96,8 @@ TEST_F(ShakeTest, PunchScaleSwingsPastTheStartByItsElasticityAndSettles) {
     }
     EXPECT_GT(high, 1.4f);
     EXPECT_LE(high, 1.5f);
-    EXPECT_LT(low, 0.7f);        // a full swing back past the start
-    EXPECT_EQ(stiffLow, 1.0f);   // elasticity 0 never goes below the start
+    EXPECT_LT(low, 0.7f);       // a full swing back past the start
+    EXPECT_EQ(stiffLow, 1.0f);  // elasticity 0 never goes below the start
     EXPECT_EQ(node.localScale(), (Vec2{1, 1}));
     EXPECT_EQ(stiff.localScale(), (Vec2{1, 1}));
 }

@@ -9,7 +9,7 @@
 namespace sl {
 
 class TweenFixture : public testing::Test {
-protected:
+  protected:
     Engine engine{Clock::fixedStep(1.0 / 60)};
     TweenManager& tweens = engine.service<TweenManager>();
     Node& node = engine.scenes().activeScene().createNode("box");

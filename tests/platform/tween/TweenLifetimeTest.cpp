@@ -9,7 +9,7 @@ namespace {
 using TweenLifetimeTest = TweenFixture;
 
 class Fader : public Component {
-public:
+  public:
     float alpha = 1;
 };
 
@@ -18,7 +18,8 @@ TEST_F(TweenLifetimeTest, KillByTargetStopsTweensAndTheirCallbacksOnlyForThatTar
     int calls = 0, otherCalls = 0;
     Tween a = tweens.moveLocal(node, {100, 0}, 0.5).onComplete([&] { ++calls; });
     tweens.scale(node, 2.0f, 0.5).onComplete([&] { ++calls; });
-    tweens.delayedCall(0.2, [&] { ++calls; }, &node);
+    tweens.delayedCall(
+        0.2, [&] { ++calls; }, &node);
     tweens.moveLocal(other, {100, 0}, 0.5).onComplete([&] { ++otherCalls; });
     engine.runFrames(5);
     const Vec2 stoppedAt = node.localPosition();
@@ -63,8 +64,9 @@ TEST_F(TweenLifetimeTest, DestroyedComponentEndsTheValueTweensKeyedByIt) {
     Fader& fader = node.addComponent<Fader>();
     int calls = 0;
     tweens
-        .value(&fader, [&fader] { return fader.alpha; }, [&fader](float a) { fader.alpha = a; }, 0,
-               0.5)
+        .value(
+            &fader, [&fader] { return fader.alpha; }, [&fader](float a) { fader.alpha = a; }, 0,
+            0.5)
         .onComplete([&] { ++calls; });
     engine.runFrames(3);
     fader.destroy();
@@ -95,12 +97,13 @@ TEST_F(TweenLifetimeTest, TweensMadeInACallbackStartOnTheNextFrame) {
     int secondStarted = 0;
     float seen = -1;
     tweens.delayedCall(0.5, [&] {
-        tweens.value(nullptr, [] { return 0.0f; },
-                     [&](float v) {
-                         if (!secondStarted) secondStarted = static_cast<int>(engine.clock().frameCount());
-                         seen = v;
-                     },
-                     1, 0.5);
+        tweens.value(
+            nullptr, [] { return 0.0f; },
+            [&](float v) {
+                if (!secondStarted) secondStarted = static_cast<int>(engine.clock().frameCount());
+                seen = v;
+            },
+            1, 0.5);
     });
     engine.runFrames(30);
     EXPECT_EQ(secondStarted, 0);

@@ -13,10 +13,15 @@ TEST_F(ValueTweenTest, FloatVec2AndColourValuesLandExactlyAndReadTheirStartWhenT
     Vec2 offset{1, 1};
     Color tint = Color::white();
     int owner = 0;
-    tweens.value(&owner, [&] { return fill; }, [&](float v) { fill = v; }, 0.9f, 0.5);
-    tweens.value(&owner, [&] { return offset; }, [&](Vec2 v) { offset = v; }, Vec2{-0.3f, 7.7f}, 0.5)
+    tweens.value(
+        &owner, [&] { return fill; }, [&](float v) { fill = v; }, 0.9f, 0.5);
+    tweens
+        .value(
+            &owner, [&] { return offset; }, [&](Vec2 v) { offset = v; }, Vec2{-0.3f, 7.7f}, 0.5)
         .setDelay(0.1);
-    tweens.color(&owner, [&] { return tint; }, [&](Color c) { tint = c; }, {0.5f, 0.5f, 0.5f, 1}, 0.5)
+    tweens
+        .color(
+            &owner, [&] { return tint; }, [&](Color c) { tint = c; }, {0.5f, 0.5f, 0.5f, 1}, 0.5)
         .setEase(Ease::inOutExpo);
     offset = {11, 11};  // read when the delay ends, not now
     engine.runFrames(6);
@@ -32,8 +37,10 @@ TEST_F(ValueTweenTest, FloatVec2AndColourValuesLandExactlyAndReadTheirStartWhenT
 TEST_F(ValueTweenTest, TheTargetKeyAndSetTargetChooseWhatKillStops) {
     float a = 0, b = 0;
     int first = 0, second = 0;
-    tweens.value(&first, [&] { return a; }, [&](float v) { a = v; }, 1, 0.5);
-    Tween moved = tweens.value(&first, [&] { return b; }, [&](float v) { b = v; }, 1, 0.5);
+    tweens.value(
+        &first, [&] { return a; }, [&](float v) { a = v; }, 1, 0.5);
+    Tween moved = tweens.value(
+        &first, [&] { return b; }, [&](float v) { b = v; }, 1, 0.5);
     moved.setTarget(&second);
     engine.runFrame();
     EXPECT_EQ(tweens.kill(&first), 1);
@@ -44,7 +51,8 @@ TEST_F(ValueTweenTest, TheTargetKeyAndSetTargetChooseWhatKillStops) {
 
 TEST_F(ValueTweenTest, AMissingSetterAnimatesNothingAndSaysSo) {
     LogRecorder log;
-    Tween t = tweens.value(nullptr, [] { return 0.0f; }, nullptr, 1, 0.5);
+    Tween t = tweens.value(
+        nullptr, [] { return 0.0f; }, nullptr, 1, 0.5);
     EXPECT_FALSE(t.isActive());
     EXPECT_EQ(log.count("needs a getter and a setter"), 1);
 }
@@ -52,9 +60,11 @@ TEST_F(ValueTweenTest, AMissingSetterAnimatesNothingAndSaysSo) {
 TEST_F(ValueTweenTest, AThrowingSetterStopsOnlyItsTween) {
     LogRecorder log;
     float ok = 0;
-    Tween bad = tweens.value(nullptr, [] { return 0.0f; },
-                             [](float) { throw std::runtime_error("no such image"); }, 1, 0.5);
-    tweens.value(nullptr, [&] { return ok; }, [&](float v) { ok = v; }, 1, 0.5);
+    Tween bad = tweens.value(
+        nullptr, [] { return 0.0f; }, [](float) { throw std::runtime_error("no such image"); }, 1,
+        0.5);
+    tweens.value(
+        nullptr, [&] { return ok; }, [&](float v) { ok = v; }, 1, 0.5);
     engine.runFrames(30);
     EXPECT_FALSE(bad.isActive());
     EXPECT_EQ(log.count("Tween stopped by an exception: no such image"), 1);
