@@ -1,3 +1,4 @@
+#include <memory>
 #include <stdexcept>
 
 #include "TweenFixture.h"
@@ -125,6 +126,28 @@ TEST_F(TweenLifetimeTest, CallbacksMayKillAndMakeTweensWhileTheFrameRuns) {
     });
     engine.runFrames(90);
     EXPECT_EQ(laterCalls, 0);
+    EXPECT_EQ(tweens.activeCount(), 0u);
+}
+
+TEST_F(TweenLifetimeTest, GettersAndSettersMayMakeTweensAndDestroyNodes) {
+    auto detached = std::make_unique<Node>("detached");
+    tweens.moveLocal(*detached, {9, 9}, 0.5);
+    float v = 0;
+    int made = 0;
+    tweens.value(
+        nullptr,
+        [&] {
+            for (int i = 0; i < 300; ++i) tweens.scale(node, 2.0f, 0.1);  // slots_ moves
+            return v;
+        },
+        [&](float x) {
+            v = x;
+            if (made++ < 3) tweens.moveLocal(node, {x, x}, 0.1);
+            detached.reset();  // its tween ends at once, mid-frame
+        },
+        1, 0.5);
+    engine.runFrames(40);
+    EXPECT_EQ(v, 1.0f);
     EXPECT_EQ(tweens.activeCount(), 0u);
 }
 
