@@ -1,0 +1,68 @@
+#pragma once
+// The HTTP client: an engine service on libcurl's multi interface. Transfers run without
+// blocking; the client polls them in the input phase of every frame, so callbacks arrive on
+// the main thread between frames. https works (certificates are checked).
+//
+//   auto& http = engine.service<sl::HttpClient>();
+//   http.postForm(url, {{"user_id", id}}, [this](sl::Result<sl::HttpResponse> r) { ... }, this);
+//
+// A request started with an owner (a component or node) is dropped without its callback when
+// the owner is destroyed.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/net/HttpTypes.h"
+
+namespace sl {
+
+struct HttpSettings {
+    HttpTimeouts timeouts;
+    std::string userAgent = "Storyloom/0.1";
+    std::string caFile;                         // empty: the system's certificates
+    std::uint64_t maxBodyBytes = 64ull << 20;   // replies above this fail
+};
+
+class HttpClient final : public EngineService {
+public:
+    explicit HttpClient(Engine& engine);
+    ~HttpClient() override;
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    void setSettings(HttpSettings settings) { settings_ = std::move(settings); }
+    const HttpSettings& settings() const { return settings_; }
+
+    HttpHandle send(HttpRequest request, HttpCallback done, const void* owner = nullptr);
+    HttpHandle get(std::string url, HttpCallback done, const void* owner = nullptr);
+    HttpHandle postForm(std::string url, const HttpFields& fields, HttpCallback done,
+                        const void* owner = nullptr);
+    // Stops a transfer; its callback is not called.
+    void cancel(HttpHandle handle);
+
+    bool isRunning(HttpHandle handle) const { return transfers_.contains(handle.id); }
+    // Received part of the body, 0 to 1; 0 while the length is unknown.
+    float progress(HttpHandle handle) const;
+    std::size_t runningCount() const { return transfers_.size(); }
+
+    // Moves transfers on and delivers finished ones. The frame loop calls it; so may tests.
+    void poll();
+
+    void runPhase(FramePhase phase) override;
+    void onDestroyed(const void* nodeOrComponent) override;
+
+    // One running transfer (kept here so curl's C callbacks can reach it).
+    struct Transfer;
+
+private:
+    void finish(std::unique_ptr<Transfer> transfer, int curlCode);
+
+    Engine& engine_;
+    HttpSettings settings_;
+    void* multi_ = nullptr;
+    std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;
+    std::uint64_t nextId_ = 1;
+};
+
+}  // namespace sl
