@@ -1,0 +1,177 @@
+#include "platform/render/DrawContext.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/render/Renderer.h"
+
+namespace sl {
+namespace {
+
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color toSdl(Color c, float alpha) {
+    return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a * alpha)};
+}
+
+bool axisAligned(const Affine& m) { return std::abs(m.b) < 1e-5f && std::abs(m.c) < 1e-5f; }
+
+}  // namespace
+
+DrawContext::DrawContext(Renderer& renderer, SDL_Renderer* sdl) : renderer_(renderer), sdl_(sdl) {}
+
+void DrawContext::beginNode(Node& node, const Affine& transform, float alpha, bool inWorld) {
+    if (!clips_.empty()) {
+        clips_.clear();
+        SDL_RenderSetClipRect(sdl_, nullptr);
+    }
+    node_ = &node;
+    transform_ = transform;
+    alpha_ = alpha;
+    inWorld_ = inWorld;
+}
+
+void DrawContext::drawTexture(const Texture& texture, RectF local, RectF source, Color tint,
+                              bool flipX) {
+    if (!texture.valid() || local.empty()) return;
+    if (source.empty())
+        source = {0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())};
+    const SDL_Color c = toSdl(tint, alpha_);
+    if (c.a == 0) return;
+    SDL_Texture* tex = texture.sdlTexture();
+    if (axisAligned(transform_)) {
+        const Vec2 tl = transform_.apply({local.x, local.y + local.h});
+        const Vec2 br = transform_.apply({local.x + local.w, local.y});
+        SDL_FRect dst{std::min(tl.x, br.x), std::min(tl.y, br.y), std::abs(br.x - tl.x),
+                      std::abs(br.y - tl.y)};
+        SDL_Rect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
+                     static_cast<int>(std::lround(source.w)), static_cast<int>(std::lround(source.h))};
+        const bool flipH = (tl.x > br.x) != flipX;
+        const bool flipV = tl.y > br.y;
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, c.a);
+        if (!flipH && !flipV) {
+            SDL_RenderCopyF(sdl_, tex, &src, &dst);
+        } else {
+            int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
+            SDL_RenderCopyExF(sdl_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
+        return;
+    }
+    const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+    float u0 = source.x / tw, u1 = (source.x + source.w) / tw;
+    const float v0 = source.y / th, v1 = (source.y + source.h) / th;
+    if (flipX) std::swap(u0, u1);
+    const DrawVertex quad[4] = {
+        {{local.x, local.y + local.h}, {u0, v0}, tint},
+        {{local.x + local.w, local.y + local.h}, {u1, v0}, tint},
+        {{local.x + local.w, local.y}, {u1, v1}, tint},
+        {{local.x, local.y}, {u0, v1}, tint},
+    };
+    static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
+    drawTriangles(&texture, quad, indices);
+}
+
+void DrawContext::drawTriangles(const Texture* texture, std::span<const DrawVertex> vertices,
+                                std::span<const int> indices) {
+    if (vertices.empty()) return;
+    SDL_Texture* tex = nullptr;
+    if (texture) {
+        if (!texture->valid()) return;
+        tex = texture->sdlTexture();
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+    const std::size_t n = vertices.size();
+    scratchXY_.resize(n * 2);
+    scratchUV_.resize(n * 2);
+    scratchColors_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 p = transform_.apply(vertices[i].position);
+        scratchXY_[i * 2] = p.x;
+        scratchXY_[i * 2 + 1] = p.y;
+        scratchUV_[i * 2] = vertices[i].uv.x;
+        scratchUV_[i * 2 + 1] = vertices[i].uv.y;
+        const SDL_Color c = toSdl(vertices[i].color, alpha_);
+        std::memcpy(&scratchColors_[i], &c, sizeof c);
+    }
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometryRaw(sdl_, tex, scratchXY_.data(), 2 * sizeof(float),
+                          reinterpret_cast<const SDL_Color*>(scratchColors_.data()), sizeof(int),
+                          tex ? scratchUV_.data() : nullptr, 2 * sizeof(float),
+                          static_cast<int>(n), indices.empty() ? nullptr : indices.data(),
+                          static_cast<int>(indices.size()), sizeof(int));
+}
+
+void DrawContext::fillRect(RectF local, Color color) {
+    if (local.empty()) return;
+    if (axisAligned(transform_)) {
+        const SDL_Color c = toSdl(color, alpha_);
+        if (c.a == 0) return;
+        const Vec2 tl = transform_.apply({local.x, local.y + local.h});
+        const Vec2 br = transform_.apply({local.x + local.w, local.y});
+        SDL_FRect dst{std::min(tl.x, br.x), std::min(tl.y, br.y), std::abs(br.x - tl.x),
+                      std::abs(br.y - tl.y)};
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(sdl_, &dst);
+        return;
+    }
+    const DrawVertex quad[4] = {{{local.x, local.y}, {}, color},
+                                {{local.x + local.w, local.y}, {}, color},
+                                {{local.x + local.w, local.y + local.h}, {}, color},
+                                {{local.x, local.y + local.h}, {}, color}};
+    static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
+    drawTriangles(nullptr, quad, indices);
+}
+
+void DrawContext::pushClip(RectF local) {
+    const Vec2 corners[4] = {transform_.apply({local.x, local.y}),
+                             transform_.apply({local.x + local.w, local.y}),
+                             transform_.apply({local.x, local.y + local.h}),
+                             transform_.apply({local.x + local.w, local.y + local.h})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& p : corners) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    ScreenRect r{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
+    r.w = static_cast<int>(std::ceil(x1)) - r.x;
+    r.h = static_cast<int>(std::ceil(y1)) - r.y;
+    if (!clips_.empty()) {
+        const ScreenRect& o = clips_.back();
+        const int nx0 = std::max(r.x, o.x), ny0 = std::max(r.y, o.y);
+        const int nx1 = std::min(r.x + r.w, o.x + o.w), ny1 = std::min(r.y + r.h, o.y + o.h);
+        r = {nx0, ny0, std::max(0, nx1 - nx0), std::max(0, ny1 - ny0)};
+    }
+    clips_.push_back(r);
+    applyClip();
+}
+
+void DrawContext::popClip() {
+    if (clips_.empty()) return;
+    clips_.pop_back();
+    applyClip();
+}
+
+void DrawContext::applyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        return;
+    }
+    const ScreenRect& c = clips_.back();
+    // SDL treats an empty clip rectangle as no clipping at all; clip to one pixel off screen.
+    SDL_Rect r = c.w > 0 && c.h > 0 ? SDL_Rect{c.x, c.y, c.w, c.h} : SDL_Rect{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(sdl_, &r);
+}
+
+TextureRef DrawContext::createTexture(SDL_Surface* surface, std::string name) {
+    return renderer_.createTexture(surface, std::move(name));
+}
+
+}  // namespace sl

@@ -1,0 +1,80 @@
+#pragma once
+// What a drawing component gets while the renderer draws its node: the node's placement on
+// screen, the opacity of the alpha groups above it, and calls that draw in the node's own
+// local units (UI: canvas units with y up; world: world units with y up).
+#include <span>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Sprite.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace sl {
+
+class Node;
+class Renderer;
+
+// A vertex of a triangle list: a local position, a texture coordinate (0..1 of the whole
+// texture, y down) and a colour that multiplies the texture.
+struct DrawVertex {
+    Vec2 position;
+    Vec2 uv;
+    Color color = Color::white();
+};
+
+class DrawContext {
+public:
+    DrawContext(Renderer& renderer, SDL_Renderer* sdl);
+
+    Renderer& renderer() const { return renderer_; }
+    Node& node() const { return *node_; }
+    // Local units of the node → screen pixels (origin top-left, y down).
+    const Affine& transform() const { return transform_; }
+    // True for nodes seen through the story camera, false for UI under a canvas.
+    bool inWorld() const { return inWorld_; }
+    // Product of the alpha groups above the node; every draw call multiplies colours by it.
+    float alpha() const { return alpha_; }
+
+    // Draws `source` (texture pixels from the top-left; empty: the whole texture) stretched
+    // over `local` (local units, bottom-left corner), tinted. flipX mirrors the picture.
+    void drawTexture(const Texture& texture, RectF local, RectF source, Color tint,
+                     bool flipX = false);
+    // Triangles in local units; null texture draws plain colours. indices may be empty for
+    // a plain triangle list.
+    void drawTriangles(const Texture* texture, std::span<const DrawVertex> vertices,
+                       std::span<const int> indices = {});
+    void fillRect(RectF local, Color color);
+
+    // Draws nothing outside the screen bounding box of a local rectangle until popClip.
+    // Clips nest (each is cut to the one around it).
+    void pushClip(RectF local);
+    void popClip();
+
+    // Makes a texture for this renderer from a surface (the surface stays the caller's).
+    // The rich-text label makes its glyph textures this way.
+    TextureRef createTexture(SDL_Surface* surface, std::string name = {});
+
+    // Set by the renderer before each node is drawn.
+    void beginNode(Node& node, const Affine& transform, float alpha, bool inWorld);
+
+private:
+    void applyClip();
+
+    Renderer& renderer_;
+    SDL_Renderer* sdl_;
+    Node* node_ = nullptr;
+    Affine transform_;
+    float alpha_ = 1;
+    bool inWorld_ = false;
+    struct ScreenRect {
+        int x, y, w, h;
+    };
+    std::vector<ScreenRect> clips_;
+    std::vector<float> scratchXY_;
+    std::vector<int> scratchColors_;
+    std::vector<float> scratchUV_;
+};
+
+}  // namespace sl

@@ -1,0 +1,203 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/render/Camera2D.h"
+#include "platform/render/CoverEffect.h"
+#include "platform/render/DrawContext.h"
+#include "platform/render/Drawable.h"
+#include "platform/render/Image.h"
+
+namespace sl {
+namespace {
+
+void startImageCodecs() {
+    static const bool started = [] {
+        const int wanted = IMG_INIT_PNG | IMG_INIT_WEBP;
+        if ((IMG_Init(wanted) & wanted) != wanted)
+            logWarning("Renderer: some image codecs are missing: {}", IMG_GetError());
+        return true;
+    }();
+    (void)started;
+}
+
+}  // namespace
+
+Renderer::Renderer(Engine& engine, int width, int height) : engine_(engine) {
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32,
+                                             SDL_PIXELFORMAT_ARGB8888);
+    if (target_) sdl_ = SDL_CreateSoftwareRenderer(target_);
+    if (!sdl_) logError("Renderer: the software renderer could not start: {}", SDL_GetError());
+    init();
+}
+
+Renderer::Renderer(Engine& engine, SDL_Window* window, SDL_Renderer* sdl)
+    : engine_(engine), window_(window), sdl_(sdl) {
+    init();
+}
+
+std::unique_ptr<Renderer> Renderer::window(Engine& engine, int width, int height,
+                                           const std::string& title) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logError("Renderer: no video ({}); drawing off screen", SDL_GetError());
+        return std::make_unique<Renderer>(engine, width, height);
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                         height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* sdl = nullptr;
+    if (window) {
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdl) {
+        logError("Renderer: no window ({}); drawing off screen", SDL_GetError());
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return std::make_unique<Renderer>(engine, width, height);
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl, &info);
+    logInfo("Renderer: window {}x{} with the {} renderer", width, height, info.name);
+    return std::unique_ptr<Renderer>(new Renderer(engine, window, sdl));
+}
+
+void Renderer::init() {
+    startImageCodecs();
+    if (sdl_) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    context_ = std::make_unique<DrawContext>(*this, sdl_);
+    engine_.joinPhase(FramePhase::render, *this);
+}
+
+Renderer::~Renderer() {
+    engine_.leavePhase(*this);
+    for (const Shot& shot : screenshots_)
+        logWarning("Renderer: screenshot of frame {} never taken ({})", shot.frame, shot.path);
+    cache_.clear();
+    for (auto& weak : live_)
+        if (auto t = weak.lock()) t->release();
+    context_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (target_) SDL_FreeSurface(target_);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+Vec2 Renderer::screenSize() const {
+    if (target_) return {static_cast<float>(target_->w), static_cast<float>(target_->h)};
+    int w = 0, h = 0;
+    if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Renderer::resize(int width, int height) {
+    if (!target_) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1),
+                                                          std::max(height, 1), 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    // A software renderer draws into one surface for life; textures belong to it, so they are
+    // re-made on the new renderer from their pixels.
+    SDL_Renderer* fresh = SDL_CreateSoftwareRenderer(surface);
+    if (!fresh) {
+        SDL_FreeSurface(surface);
+        return;
+    }
+    logWarning("Renderer: resizing a headless renderer drops its textures");
+    cache_.clear();
+    for (auto& weak : live_)
+        if (auto t = weak.lock()) t->release();
+    live_.clear();
+    SDL_DestroyRenderer(sdl_);
+    SDL_FreeSurface(target_);
+    target_ = surface;
+    sdl_ = fresh;
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    context_ = std::make_unique<DrawContext>(*this, sdl_);
+}
+
+void Renderer::runPhase(FramePhase phase) {
+    if (phase == FramePhase::render) renderFrame();
+}
+
+void Renderer::onDestroyed(const void* object) { failedDrawables_.erase(object); }
+
+const DrawOrder& Renderer::refreshDrawOrder() {
+    order_.build(engine_.scenes(), screenSize());
+    return order_;
+}
+
+void Renderer::clearScreen() {
+    const Camera2D* camera = order_.firstCamera();
+    const Color c = camera ? camera->backgroundColor() : Color::black();
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255),
+                           static_cast<Uint8>(c.b * 255), 255);
+    SDL_RenderClear(sdl_);
+}
+
+void Renderer::renderFrame() {
+    if (!sdl_) return;
+    refreshDrawOrder();
+    clearScreen();
+    drawItems();
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    takeScreenshots();
+    if (window_) SDL_RenderPresent(sdl_);
+    ++frameIndex_;
+}
+
+void Renderer::drawItems() {
+    const Vec2 screen = screenSize();
+    for (const DrawItem& item : order_.items()) {
+        if (item.cover) {
+            context_->beginNode(*item.node, Affine{}, 1, false);
+            item.cover->drawCover(*context_, screen);
+        } else if (item.alpha > 0) {
+            drawNode(item);
+        }
+    }
+}
+
+void Renderer::drawNode(const DrawItem& item) {
+    for (const auto& component : item.node->components()) {
+        auto* drawable = dynamic_cast<Drawable*>(component.get());
+        if (!drawable || !drawable->enabled() || failedDrawables_.contains(drawable)) continue;
+        context_->beginNode(*item.node, item.toScreen, item.alpha, item.inWorld());
+        try {
+            drawable->draw(*context_);
+        } catch (const std::exception& e) {
+            failedDrawables_.insert(drawable);
+            logError("Renderer: {} on {} failed to draw and is skipped: {}", drawable->typeName(),
+                     item.node->path(), e.what());
+        }
+    }
+}
+
+Affine Renderer::screenTransform(const Node& node) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (const DrawItem& item : order_.items())
+            if (item.node == &node && !item.cover) return item.toScreen;
+        refreshDrawOrder();
+    }
+    return {};
+}
+
+Vec2 Renderer::screenPointOf(const Node& node) {
+    const Affine m = screenTransform(node);
+    bool inWorld = false;
+    for (const DrawItem& item : order_.items())
+        if (item.node == &node) inWorld = item.inWorld();
+    RectF rect = Drawable::nodeRect(node);
+    if (auto* image = node.getComponent<Image>()) rect = image->drawRect(inWorld);
+    return m.apply({rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f});
+}
+
+}  // namespace sl

@@ -1,0 +1,75 @@
+#pragma once
+// Pictures as the drawing code sees them: a texture (opaque, owned by the renderer), and a
+// sprite, which is a rectangle of a texture with nine-slice borders and a pivot.
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+
+struct SDL_Texture;
+
+namespace sl {
+
+// A rectangle; x, y is its bottom-left corner in local (y-up) units, or its top-left corner
+// in texture pixels (y-down), as each use says.
+struct RectF {
+    float x = 0, y = 0, w = 0, h = 0;
+    friend constexpr bool operator==(const RectF&, const RectF&) = default;
+    bool empty() const { return w <= 0 || h <= 0; }
+    bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+};
+
+// Nine-slice borders in texture pixels.
+struct Borders {
+    float left = 0, bottom = 0, right = 0, top = 0;
+    friend constexpr bool operator==(const Borders&, const Borders&) = default;
+    bool any() const { return left > 0 || bottom > 0 || right > 0 || top > 0; }
+};
+
+// A picture in video memory. Made only by the Renderer; shared by the sprites that use it.
+// When the renderer goes away first the texture turns empty and draws nothing.
+class Texture {
+public:
+    Texture(SDL_Texture* texture, int width, int height, std::string name);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::string& name() const { return name_; }
+    bool valid() const { return texture_ != nullptr; }
+
+    // For code inside src/platform only.
+    SDL_Texture* sdlTexture() const { return texture_; }
+    void release();
+
+private:
+    SDL_Texture* texture_;
+    int width_, height_;
+    std::string name_;
+};
+using TextureRef = std::shared_ptr<Texture>;
+
+struct Sprite {
+    TextureRef texture;
+    // Sub-rectangle in texture pixels from the top-left; empty means the whole texture.
+    RectF rect;
+    Borders border;
+    // 0..1 from the bottom-left of the rect; world sprites are placed around it.
+    Vec2 pivot{0.5f, 0.5f};
+    // World sprites are this many texture pixels per world unit.
+    float pixelsPerUnit = 100;
+
+    Sprite() = default;
+    Sprite(TextureRef t) : texture(std::move(t)) {}  // NOLINT: a texture is a whole-picture sprite
+    bool valid() const { return texture && texture->valid(); }
+    // The rect in pixels with an empty one resolved to the whole texture.
+    RectF pixelRect() const;
+    Vec2 pixelSize() const {
+        RectF r = pixelRect();
+        return {r.w, r.h};
+    }
+};
+
+}  // namespace sl
