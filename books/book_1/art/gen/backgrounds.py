@@ -82,11 +82,12 @@ def cafe(doc):
     rng = random.Random(1)
     p = [rect(0, 0, W, 700, fill=doc.linear([(0, "#f4e6cc"), (1, "#e4cba4")], 0, 0, 0, 1))]
     # window on the left with the street outside
-    p.append(rect(40, 110, 400, 430, fill=doc.linear([(0, "#9fd0ee"), (1, "#e6f4fb")], 0, 0, 0, 1)))
+    outside = [rect(40, 110, 400, 430, fill=doc.linear([(0, "#9fd0ee"), (1, "#e6f4fb")], 0, 0, 0, 1))]
     for k, (bx, bw, bh, col) in enumerate([(40, 120, 300, "#d9a58a"), (160, 110, 360, "#c9cfd8"), (270, 90, 260, "#e8c27a"), (360, 90, 330, "#b7a3c8")]):
-        p.append(rect(bx, 540 - bh, bw, bh, fill=col, stroke=darker(col, 0.8), stroke_width=2))
-        p += lit_windows(rng, bx + 8, 560 - bh, bx + bw - 8, 520, 3, int(bh / 50), 0.9, on=lighter(col, 0.55), pad=0.4)
-    p.append(rect(40, 470, 400, 70, fill="#a9b0b6"))
+        outside.append(rect(bx, 540 - bh, bw, bh, fill=col, stroke=darker(col, 0.8), stroke_width=2))
+        outside += lit_windows(rng, bx + 8, 560 - bh, bx + bw - 8, 520, 3, int(bh / 50), 0.9, on=lighter(col, 0.55), pad=0.4)
+    outside.append(rect(40, 470, 400, 70, fill="#a9b0b6"))
+    p.append(group(outside, clip_path=doc.clip(rect(40, 110, 400, 430))))
     p.append(rect(40, 110, 400, 430, fill="#ffffff", opacity=0.12))
     p.append(path("M 80 140 L 200 140 L 90 300 Z", fill="#ffffff", opacity=0.25))
     p.append(rect(40, 110, 400, 430, fill="none", stroke="#6b4a32", stroke_width=18))
@@ -148,12 +149,19 @@ def cafe(doc):
     p.append(ellipse(330, 780, 130, 28, fill="#f0e6d6", stroke="#9a8a70", stroke_width=3))
     p.append(path("M 300 760 L 306 776 L 324 776 L 330 760 Z", fill="#ffffff", stroke="#aaa", stroke_width=2))
     p.append(ellipse(315, 760, 15, 4, fill="#7a4a2a"))
-    for cx in (150, 510):
-        p.append(rect(cx - 60, 700, 120, 16, rx=6, fill="#c0553a", stroke="#7a3020", stroke_width=2))
-        p.append(path(f"M {cx - 50} 716 L {cx - 56} 940 M {cx + 50} 716 L {cx + 56} 940 M {cx - 60} 700 L {cx - 60} 600 M {cx + 60} 700 L {cx + 60} 600",
-                      stroke="#3a3a3a", stroke_width=6, stroke_linecap="round"))
-        p.append(rect(cx - 64, 596, 128, 40, rx=10, fill="#c0553a", stroke="#7a3020", stroke_width=2))
-    p.append(plant(70, 640, 1.0))
+    # two bentwood chairs, seen from the side of the table
+    for cx, side in ((160, -1), (500, 1)):
+        wood = "#7a4a2a"
+        p.append(ellipse(cx, 935, 70, 10, fill="#000000", opacity=0.18))
+        p.append(path(f"M {cx - 46} 760 L {cx - 54} 932 M {cx + 46} 760 L {cx + 54} 932 M {cx - 30} 762 L {cx - 26} 920 M {cx + 30} 762 L {cx + 26} 920",
+                      stroke=wood, stroke_width=8, stroke_linecap="round"))
+        p.append(path(f"M {cx - 50} 860 L {cx + 50} 860", stroke=wood, stroke_width=5))
+        bx = cx + side * 44
+        p.append(path(f"M {bx} 760 L {bx} 600 C {bx} 570 {bx - side * 30} 566 {bx - side * 40} 590", fill="none", stroke=wood, stroke_width=9, stroke_linecap="round"))
+        for k in range(3):
+            p.append(path(f"M {bx - side * (8 + k * 9)} 600 L {bx - side * (8 + k * 9)} 752", stroke=wood, stroke_width=4))
+        p.append(path(f"M {cx - 58} 748 C {cx - 58} 738 {cx + 58} 738 {cx + 58} 748 L {cx + 54} 766 L {cx - 54} 766 Z", fill="#c0553a", stroke="#7a3020", stroke_width=2.5))
+    p.append(plant(404, 522, 0.55))
     p.append(rect(0, 0, W, H, fill=doc.radial([(0.6, "#000000", 0), (1, "#3a2010", 0.35)], 0.5, 0.45, 0.75)))
     return p
 
