@@ -11,6 +11,8 @@
 namespace sl {
 
 FontFace::FontFace(TTF_Font* font, int syntheticStyle) : font_(font) {
+    static std::uint64_t nextId = 1;
+    id_ = nextId++;
     TTF_SetFontStyle(font_, syntheticStyle);
     TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
     TTF_SetFontKerning(font_, 1);

@@ -28,6 +28,8 @@ public:
     FontFace& operator=(const FontFace&) = delete;
 
     _TTF_Font* font() const { return font_; }
+    // Unique for the life of the process (pictures of runs are kept by it).
+    std::uint64_t id() const { return id_; }
     int lineSkip() const { return lineSkip_; }
     int ascent() const { return ascent_; }
     int height() const { return height_; }
@@ -38,6 +40,7 @@ public:
 
 private:
     _TTF_Font* font_;
+    std::uint64_t id_;
     int lineSkip_ = 0, ascent_ = 0, height_ = 0;
     mutable std::array<float, 256> latin_;
     mutable std::unordered_map<char32_t, float> others_;

@@ -5,7 +5,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
+#include "platform/render/DrawContext.h"
 #include "platform/richtext/FontLibrary.h"
+#include "platform/richtext/TextRunCache.h"
 
 namespace sl {
 namespace {
@@ -62,14 +64,14 @@ void RichTextLabel::setItalic(bool italic) {
 }
 
 void RichTextLabel::setColor(Color color) {
-    Rgba8 c{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
+    MarkupColor c{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
     if (c == settings_.color) return;
     settings_.color = c;
     markDirty();
 }
 
 Color RichTextLabel::color() const {
-    const Rgba8& c = settings_.color;
+    const MarkupColor& c = settings_.color;
     return {c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f};
 }
 
@@ -122,6 +124,56 @@ Vec2 RichTextLabel::preferredSize(float width) {
     s.height = 0;
     scratch_.build(markup_, s, fonts());
     return {scratch_.textWidth(), scratch_.textHeight()};
+}
+
+// Runs are rendered at the screen's scale, so text stays sharp however the canvas is scaled.
+void RichTextLabel::resolveRunPictures(DrawContext& context, float scale) {
+    picturesScale_ = scale;
+    picturesLayout_ = layoutCount_;
+    const auto& runs = layout_.runs();
+    runPictures_.assign(runs.size(), nullptr);
+    auto& cache = engine().service<TextRunCache>();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const LayoutRun& run = runs[i];
+        int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(run.pixelSize) * scale)));
+        FontFace* face = fonts().face(settings_.family, run.bold, run.italic, size);
+        if (!face) continue;
+        std::string_view text = std::string_view(markup_.plain).substr(run.begin, run.end - run.begin);
+        runPictures_[i] = cache.get(context, *face, text);
+    }
+}
+
+void RichTextLabel::draw(DrawContext& context) {
+    const TextLayout& laid = layout();
+    if (laid.runs().empty() || maxVisible_ == 0) return;
+    const Affine& m = context.transform();
+    float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    if (!(scale > 0)) return;
+    if (picturesLayout_ != layoutCount_ || std::fabs(scale - picturesScale_) > 0.01f * picturesScale_)
+        resolveRunPictures(context, scale);
+
+    Vec2 size = node().size(), pivot = node().pivot();
+    float left = -pivot.x * size.x, top = (1 - pivot.y) * size.y;
+    auto visible = static_cast<std::uint32_t>(maxVisible_);
+    const auto& chars = laid.characters();
+    const auto& runs = laid.runs();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const LayoutRun& run = runs[i];
+        if (run.firstChar >= visible) break;  // runs follow character order
+        const Texture* picture = runPictures_[i].get();
+        if (!picture) continue;
+        float w = static_cast<float>(picture->width()) / scale;
+        float h = static_cast<float>(picture->height()) / scale;
+        std::uint32_t last = run.firstChar + run.charCount;
+        float shown = w;
+        if (last > visible && run.charCount > 0 && run.width > 0)
+            shown = std::min(w, chars[visible - 1].right * w / run.width);
+        const MarkupColor& c = run.color;
+        Color tint{c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f};
+        RectF local{left + run.x, top - run.y - h, shown, h};
+        RectF source{0, 0, shown * scale, static_cast<float>(picture->height())};
+        context.drawTexture(*picture, local, source, tint);
+    }
 }
 
 }  // namespace sl

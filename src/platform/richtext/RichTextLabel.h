@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/Drawable.h"
 #include "platform/richtext/RichTextMarkup.h"
 #include "platform/richtext/TextLayout.h"
 
@@ -17,9 +18,12 @@ namespace sl {
 
 class FontLibrary;
 
-class RichTextLabel : public Component {
+class RichTextLabel : public Drawable {
 public:
     static constexpr int showAll = 99999;
+
+    // Labels let taps through to what lies under them.
+    RichTextLabel() { setRaycastTarget(false); }
 
     const std::string& text() const { return text_; }
     void setText(std::string_view text);
@@ -56,6 +60,8 @@ public:
     // How many layouts the label has made, so tests can prove a reveal makes none.
     std::uint64_t layoutCount() const { return layoutCount_; }
 
+    void draw(DrawContext& context) override;
+
 protected:
     void awake() override;
 
@@ -63,6 +69,7 @@ private:
     FontLibrary& fonts();
     void markDirty() { dirty_ = true; }
     bool needsLayout() const;
+    void resolveRunPictures(DrawContext& context, float scale);
 
     std::string text_;
     MarkupText markup_;
@@ -75,6 +82,10 @@ private:
     bool dirty_ = true;
     std::uint64_t layoutCount_ = 0;
     FontLibrary* fonts_ = nullptr;
+    // Pictures of the layout's runs at the scale they were drawn at; cleared by layout.
+    std::vector<TextureRef> runPictures_;
+    float picturesScale_ = 0;
+    std::uint64_t picturesLayout_ = 0;
 };
 
 }  // namespace sl

@@ -21,7 +21,7 @@ int hexDigit(char c) {
     return -1;
 }
 
-std::optional<Rgba8> parseColor(std::string_view v) {
+std::optional<MarkupColor> parseColor(std::string_view v) {
     if (v.size() != 7 && v.size() != 9) return std::nullopt;
     if (v[0] != '#') return std::nullopt;
     std::uint8_t parts[4] = {0, 0, 0, 255};
@@ -30,7 +30,7 @@ std::optional<Rgba8> parseColor(std::string_view v) {
         if (hi < 0 || lo < 0) return std::nullopt;
         parts[k] = static_cast<std::uint8_t>(hi * 16 + lo);
     }
-    return Rgba8{parts[0], parts[1], parts[2], parts[3]};
+    return MarkupColor{parts[0], parts[1], parts[2], parts[3]};
 }
 
 std::optional<float> parseSize(std::string_view v) {
@@ -88,13 +88,13 @@ private:
         current_.bold = bold_ > 0;
         current_.italic = italic_ > 0;
         current_.hasColor = !colors_.empty();
-        current_.color = colors_.empty() ? Rgba8{} : colors_.back();
+        current_.color = colors_.empty() ? MarkupColor{} : colors_.back();
         current_.size = sizes_.empty() ? 0 : sizes_.back();
         return true;
     }
 
     int bold_ = 0, italic_ = 0;
-    std::vector<Rgba8> colors_;
+    std::vector<MarkupColor> colors_;
     std::vector<float> sizes_;
     MarkupStyle current_;
 };

@@ -10,9 +10,9 @@
 
 namespace sl {
 
-struct Rgba8 {
+struct MarkupColor {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
-    friend constexpr bool operator==(Rgba8, Rgba8) = default;
+    friend constexpr bool operator==(MarkupColor, MarkupColor) = default;
 };
 
 // What the markup says about a stretch of text; the label's own settings fill the gaps.
@@ -20,7 +20,7 @@ struct MarkupStyle {
     bool bold = false;
     bool italic = false;
     bool hasColor = false;
-    Rgba8 color;
+    MarkupColor color;
     float size = 0;  // 0: the label's font size
     friend bool operator==(const MarkupStyle&, const MarkupStyle&) = default;
 };

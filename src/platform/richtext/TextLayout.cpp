@@ -37,21 +37,22 @@ void TextLayout::build(const MarkupText& text, const LayoutSettings& settings, F
     hasFont_ = base != nullptr;
     if (!base || text.plain.empty()) return;
     newLine(static_cast<float>(base->lineSkip()));
-    layoutSpans(text, settings, fonts);
+    layoutSpans(text, settings, fonts, base);
     finishLines(settings, static_cast<float>(base->lineSkip()));
 }
 
 void TextLayout::layoutSpans(const MarkupText& text, const LayoutSettings& settings,
-                             FontLibrary& fonts) {
+                             FontLibrary& fonts, FontFace* base) {
     const std::string& plain = text.plain;
     float wrap = settings.width;
     for (const StyledSpan& span : text.spans) {
         const MarkupStyle& st = span.style;
-        float size = st.size > 0 ? st.size : settings.fontSize;
-        FontFace* face = fonts.face(settings.family, settings.bold || st.bold,
-                                    settings.italic || st.italic, pixelSize(size));
-        if (!face) face = fonts.face(settings.family, settings.bold, settings.italic, pixelSize(settings.fontSize));
-        Rgba8 color = st.hasColor ? st.color : settings.color;
+        FaceChoice choice{nullptr, pixelSize(st.size > 0 ? st.size : settings.fontSize),
+                          settings.bold || st.bold, settings.italic || st.italic};
+        choice.face = fonts.face(settings.family, choice.bold, choice.italic, choice.pixelSize);
+        if (!choice.face) choice = {base, pixelSize(settings.fontSize), settings.bold, settings.italic};
+        FontFace* face = choice.face;
+        MarkupColor color = st.hasColor ? st.color : settings.color;
         std::size_t pos = span.begin;
         while (pos < span.end) {
             auto cpBegin = static_cast<std::uint32_t>(pos);
@@ -64,11 +65,11 @@ void TextLayout::layoutSpans(const MarkupText& text, const LayoutSettings& setti
             } else if (utf8::isSpace(c)) {
                 placeWord(plain, wrap);
                 pendingSpace_ += face->advance(' ') * (c == '\t' ? 4.f : 1.f);
-            } else if (!word_.empty() && word_.back().end == cpBegin && word_.back().face == face &&
+            } else if (!word_.empty() && word_.back().end == cpBegin && word_.back().face == choice &&
                        word_.back().color == color) {
                 word_.back().end = cpEnd;
             } else {
-                word_.push_back({cpBegin, cpEnd, face, color, 0});
+                word_.push_back({cpBegin, cpEnd, choice, color, 0});
             }
         }
     }
@@ -79,7 +80,7 @@ void TextLayout::placeWord(const std::string& plain, float wrapWidth) {
     if (word_.empty()) return;
     wordWidth_ = 0;
     for (WordPart& part : word_) {
-        part.width = part.face->measure(std::string_view(plain).substr(part.begin, part.end - part.begin));
+        part.width = part.face.face->measure(std::string_view(plain).substr(part.begin, part.end - part.begin));
         wordWidth_ += part.width;
     }
     bool lineHasRuns = runs_.size() > lineStarts_.back();
@@ -112,7 +113,7 @@ void TextLayout::breakLongWord(const std::string& plain, float wrapWidth) {
             while (take < part.end) {
                 std::size_t at = take;
                 char32_t c = utf8::next(plain, take);
-                float a = part.face->advance(c);
+                float a = part.face.face->advance(c);
                 bool fits = utf8::isMark(c) || used + a <= room;
                 bool firstOnEmptyLine = at == pos && runs_.size() == lineStarts_.back();
                 if (!fits && !firstOnEmptyLine) {
@@ -139,7 +140,8 @@ void TextLayout::breakLongWord(const std::string& plain, float wrapWidth) {
 }
 
 float TextLayout::addRun(const std::string& plain, std::uint32_t begin, std::uint32_t end,
-                         FontFace* face, Rgba8 color, float x, float width) {
+                         const FaceChoice& choice, MarkupColor color, float x, float width) {
+    FontFace* face = choice.face;
     std::string_view text = std::string_view(plain).substr(begin, end - begin);
     if (width < 0) width = face->measure(text);
     auto runIndex = static_cast<std::uint32_t>(runs_.size());
@@ -160,6 +162,9 @@ float TextLayout::addRun(const std::string& plain, std::uint32_t begin, std::uin
     run.begin = begin;
     run.end = end;
     run.face = face;
+    run.pixelSize = choice.pixelSize;
+    run.bold = choice.bold;
+    run.italic = choice.italic;
     run.color = color;
     run.x = x;
     run.width = width;

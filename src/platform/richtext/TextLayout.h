@@ -25,7 +25,7 @@ struct LayoutSettings {
     float fontSize = 36;
     bool bold = false;
     bool italic = false;
-    Rgba8 color;
+    MarkupColor color;
     float width = 0;   // 0 or less: no wrapping
     float height = 0;  // for vertical alignment
     HorizontalAlign horizontal = HorizontalAlign::left;
@@ -37,7 +37,9 @@ struct LayoutSettings {
 struct LayoutRun {
     std::uint32_t begin = 0, end = 0;  // bytes of the plain text
     FontFace* face = nullptr;
-    Rgba8 color;
+    int pixelSize = 0;  // the face's size, so a drawing can open it at another scale
+    bool bold = false, italic = false;
+    MarkupColor color;
     float x = 0, y = 0;  // top-left of the font's box (the baseline is face ascent below)
     float width = 0;
     float height = 0;
@@ -70,21 +72,28 @@ public:
     bool hasFont() const { return hasFont_; }
 
 private:
-    void layoutSpans(const MarkupText& text, const LayoutSettings& settings, FontLibrary& fonts);
+    struct FaceChoice {
+        FontFace* face;
+        int pixelSize;
+        bool bold, italic;
+        friend bool operator==(const FaceChoice&, const FaceChoice&) = default;
+    };
+    struct WordPart {
+        std::uint32_t begin, end;
+        FaceChoice face;
+        MarkupColor color;
+        float width;
+    };
+    void layoutSpans(const MarkupText& text, const LayoutSettings& settings, FontLibrary& fonts,
+                     FontFace* base);
     void placeWord(const std::string& plain, float wrapWidth);
     void breakLongWord(const std::string& plain, float wrapWidth);
     // Returns the run's width; a negative width is measured.
-    float addRun(const std::string& plain, std::uint32_t begin, std::uint32_t end, FontFace* face,
-                 Rgba8 color, float x, float width);
+    float addRun(const std::string& plain, std::uint32_t begin, std::uint32_t end,
+                 const FaceChoice& face, MarkupColor color, float x, float width);
     void newLine(float lineHeightIfEmpty);
     void finishLines(const LayoutSettings& settings, float baseLineSkip);
 
-    struct WordPart {
-        std::uint32_t begin, end;
-        FontFace* face;
-        Rgba8 color;
-        float width;
-    };
     std::vector<WordPart> word_;
     float wordWidth_ = 0;
     float pendingSpace_ = 0;
