@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/render/Camera2D.h"
+#include "platform/render/CoverEffect.h"
+#include "platform/render/RenderFixture.h"
+
+namespace sl::test {
+namespace {
+
+// The camera at its default half-height 5.12 on a 960-pixel-high screen: 93.75 pixels a unit.
+class CameraTest : public RenderFixture {
+protected:
+    Node& cameraNode = scene().createNode("Main Camera");
+    Camera2D& camera = cameraNode.addComponent<Camera2D>();
+
+    // A one-unit white square (100 pixels at 100 pixels a unit) at a world position.
+    Node& square(Vec2 at, std::uint32_t rgba = 0xFFFFFFFF) {
+        Node& n = scene().createNode("square");
+        n.setLocalPosition(at);
+        n.addComponent<Image>(Sprite(solid(rgba, 100, 100)));
+        return n;
+    }
+};
+
+TEST_F(CameraTest, WorldSpritesHaveTheirPixelSizeThroughTheCamera) {
+    square({0, 0});
+    engine.runFrame();
+    PixelBuffer shot = renderer.capture();
+    EXPECT_TRUE(near(shot.at(270 + 44, 480), white));
+    EXPECT_TRUE(near(shot.at(270 + 50, 480), black));
+}
+
+TEST_F(CameraTest, MovingTheCameraMovesTheWorldTheOtherWay) {
+    square({0, 0});
+    cameraNode.setLocalPosition({1, 0});
+    EXPECT_TRUE(near(pixelAfterFrame(270 - 94, 480), white));
+    EXPECT_TRUE(near(pixelAfterFrame(270, 480), black));
+}
+
+TEST_F(CameraTest, HalvingTheHalfHeightDoublesTheSize) {
+    square({0, 0});
+    camera.setOrthographicSize(2.56f);
+    EXPECT_TRUE(near(pixelAfterFrame(270 + 90, 480), white));
+    EXPECT_TRUE(near(pixelAfterFrame(270 + 97, 480), black));
+}
+
+TEST_F(CameraTest, RollTurnsTheView) {
+    // A red square two units to the right: rolled a quarter turn anticlockwise, the camera
+    // sees it below the centre.
+    square({2, 0}, 0xFF0000FF);
+    EXPECT_TRUE(near(pixelAfterFrame(270 + 188, 480), red));
+    cameraNode.setLocalRotation(90);
+    EXPECT_TRUE(near(pixelAfterFrame(270, 480 + 188), red));
+    EXPECT_TRUE(near(pixelAfterFrame(270 + 188, 480), black));
+}
+
+TEST_F(CameraTest, UiDrawsOverTheWorld) {
+    square({0, 0}, 0xFF0000FF);
+    // The canvas was made before the square and still draws after it.
+    image(canvas, "panel", solid(0x0000FFFF), {0, 0}, {40, 40});
+    EXPECT_TRUE(near(pixelAfterFrame(270, 480), blue));
+    EXPECT_TRUE(near(pixelAfterFrame(270 + 30, 480), red));
+}
+
+TEST_F(CameraTest, ScreenPointsMapBackToTheWorld) {
+    cameraNode.setLocalPosition({1, 2});
+    cameraNode.setLocalRotation(30);
+    camera.setOrthographicSize(3);
+    const Vec2 screen{540, 960};
+    const Vec2 p = camera.screenToWorld({400, 300}, screen);
+    const Vec2 back = camera.worldToScreen(screen).apply(p);
+    EXPECT_NEAR(back.x, 400, 1e-3);
+    EXPECT_NEAR(back.y, 300, 1e-3);
+    EXPECT_NEAR(camera.screenToWorld({270, 480}, screen).x, 1, 1e-4);
+}
+
+class CoverTest : public CameraTest {
+protected:
+    CoverEffect& cover = cameraNode.addComponent<CoverEffect>();
+    void SetUp() override {
+        Node& bg = scene().createNode("bg");
+        bg.addComponent<Image>(Sprite(solid(0xFFFFFFFF, 1024, 1024)));
+    }
+};
+
+TEST_F(CoverTest, CutoffRunsFromUncoveredToCovered) {
+    cover.setCutoff(0);
+    engine.runFrame();
+    PixelBuffer open = renderer.capture();
+    EXPECT_TRUE(near(open.at(5, 5), white));
+    EXPECT_TRUE(near(open.at(535, 955), white));
+
+    cover.setCutoff(0.5f);
+    engine.runFrame();
+    PixelBuffer half = renderer.capture();
+    EXPECT_TRUE(near(half.at(5, 5), black)) << "the wipe starts at the top-left";
+    EXPECT_TRUE(near(half.at(535, 955), white));
+
+    cover.setCutoff(1);
+    engine.runFrame();
+    PixelBuffer closed = renderer.capture();
+    EXPECT_TRUE(near(closed.at(5, 5), black));
+    EXPECT_TRUE(near(closed.at(535, 955), black));
+    EXPECT_TRUE(near(closed.at(270, 480), black));
+}
+
+TEST_F(CoverTest, DisabledCoverDrawsNothingAndOverlaysStayOnTop) {
+    cover.setCutoff(1);
+    cover.setEnabled(false);
+    EXPECT_TRUE(near(pixelAfterFrame(270, 480), white));
+
+    cover.setEnabled(true);
+    image(canvas, "bubble", solid(0x0000FFFF), {0, 0}, {40, 40});
+    Node& overlay = scene().createNode("Loading");
+    overlay.addComponent<Canvas>().setSortingOrder(10);
+    image(overlay, "spinner", solid(0xFF0000FF), {200, 0}, {40, 40});
+    engine.runFrame();
+    PixelBuffer shot = renderer.capture();
+    EXPECT_TRUE(near(shot.at(270, 480), black)) << "the story canvas is covered";
+    EXPECT_TRUE(near(shot.at(370, 480), red)) << "a higher canvas is not";
+}
+
+TEST_F(CoverTest, WritesScreenshotsOfAskedFrames) {
+    const std::string half = screenshotPath("cover_half.png");
+    const std::string open = screenshotPath("cover_open.png");
+    std::filesystem::remove(half);
+    std::filesystem::remove(open);
+    image(canvas, "panel", solid(0x3366CCFF), {0, -500}, {800, 300});
+    renderer.requestScreenshot(0, open);
+    renderer.requestScreenshot(2, half);
+    engine.runFrame();
+    cover.setCutoff(0.5f);
+    engine.runFrames(2);
+    EXPECT_EQ(renderer.pendingScreenshots(), 0);
+    TextureRef written = renderer.loadTexture(half);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->width(), 540);
+    EXPECT_EQ(written->height(), 960);
+    EXPECT_TRUE(std::filesystem::exists(open));
+}
+
+}  // namespace
+}  // namespace sl::test
