@@ -2,7 +2,6 @@
 // warm: markup parse plus shaped layout with word wrap, as a label does when its text is set.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -19,15 +18,9 @@ const char* kBubbleText =
     "I kept your scarf, you know. <size=40>Every single day</size> I thought about "
     "throwing it away, and every day I didn't.";
 
-std::string fontFolder() {
-    std::string built = std::string(STORYLOOM_BUILD_DIR) + "/assets/Fonts";
-    return std::filesystem::exists(built + "/DejaVuSans.ttf") ? built : "/usr/share/fonts/truetype/dejavu";
-}
-
 void BM_LayoutBubbleText(benchmark::State& state) {
     sl::Engine engine{sl::Clock::fixedStep()};
     auto& fonts = engine.service<sl::FontLibrary>();
-    fonts.setFolder(fontFolder());
     sl::LayoutSettings settings;
     settings.fontSize = 36;
     settings.width = 820;

@@ -66,14 +66,17 @@ void FontLibrary::setFolder(std::string folder) {
     reportedMissing_.clear();
 }
 
+// STORYLOOM_FONTS, then an assets/ folder beside the program (an installed game), then the
+// build's asset folder (programs and tests run from the build tree).
 std::string FontLibrary::defaultFolder() {
     if (const char* env = std::getenv("STORYLOOM_FONTS")) return env;
-    std::string base;
     if (char* p = SDL_GetBasePath()) {
-        base = p;
+        std::string beside = std::string(p) + "assets/Fonts";
         SDL_free(p);
+        std::error_code ec;
+        if (std::filesystem::is_directory(beside, ec)) return beside;
     }
-    return base + "assets/Fonts";
+    return STORYLOOM_BUILD_ASSETS_DIR "/Fonts";
 }
 
 FontFace* FontLibrary::face(std::string_view family, bool bold, bool italic, int pixelSize) {
