@@ -8,12 +8,24 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 
 namespace sl::backend {
 namespace {
 
 const char* kJson = "application/json; charset=utf-8";
+
+// httplib listens with a backlog of 5: a burst of new connections overflows it and the kernel
+// resets some of them. The listening socket is reachable from a subclass, and listening again
+// on it only widens the queue.
+class ListeningServer : public httplib::Server {
+public:
+    bool widenBacklog(int backlog) { return ::listen(svr_sock_, backlog) == 0; }
+};
+
+constexpr int kListenBacklog = 1024;
 
 // When the request on this worker thread started, for the access log.
 thread_local std::chrono::steady_clock::time_point requestStart;
@@ -44,7 +56,7 @@ public:
             logger_ = std::make_shared<spdlog::logger>(
                 "access", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path));
         logger_->set_pattern("%Y-%m-%dT%H:%M:%S.%e %v");
-        logger_->flush_on(spdlog::level::warn);
+        logger_->flush_on(spdlog::level::info);  // a tailing operator sees each line at once
     }
     ~AccessLog() { logger_->flush(); }
 
@@ -65,7 +77,7 @@ private:
 
 HttpServer::HttpServer(ServerContext& context, HttpOptions options)
     : ctx_(context), options_(std::move(options)), api_(context),
-      server_(std::make_unique<httplib::Server>()) {
+      server_(std::make_unique<ListeningServer>()) {
     if (!options_.accessLogPath.empty())
         accessLog_ = std::make_unique<AccessLog>(options_.accessLogPath);
     const size_t threads = static_cast<size_t>(std::max(4, options_.threads));
@@ -140,10 +152,11 @@ Result<int> HttpServer::bind() {
         int port = server_->bind_to_any_port(options_.bind);
         if (port <= 0) return Error{"cannot listen on " + options_.bind};
         options_.port = port;
-        return port;
-    }
-    if (!server_->bind_to_port(options_.bind, options_.port))
+    } else if (!server_->bind_to_port(options_.bind, options_.port)) {
         return Error{fmt::format("cannot listen on {}:{}", options_.bind, options_.port)};
+    }
+    if (!static_cast<ListeningServer&>(*server_).widenBacklog(kListenBacklog))
+        logWarning("The connection queue could not be widened; bursts may be refused");
     return options_.port;
 }
 
