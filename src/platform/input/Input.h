@@ -1,0 +1,90 @@
+#pragma once
+// The input service: reads the window's events (mouse and touch, keys, closing, going to the
+// background) or synthetic ones queued by tests, in the input phase of every frame, and sends
+// press, release and click to the topmost node under the pointer (UI first, then world nodes
+// with hit shapes through the story camera). Inactive nodes, alpha groups that block raycasts
+// and alpha groups that are not interactable are honoured. The back key is Escape or the
+// phone's back key.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+
+namespace sl {
+
+class Component;
+class Node;
+class PointerHandler;
+class Renderer;
+
+enum class Key { back, enter, space, other };
+
+class Input : public EngineService {
+public:
+    explicit Input(Engine& engine);
+    ~Input() override;
+
+    // --- synthetic events, handled in the next input phase in the order given ---
+    void press(Vec2 screenPoint);
+    void release(Vec2 screenPoint);
+    // A press and a release at one point in the same frame: a click.
+    void tap(Vec2 screenPoint);
+    // Taps the middle of the node as it is drawn now.
+    void tapNode(const Node& node);
+    void key(Key key);
+
+    // --- state of this frame ---
+    bool keyPressed(Key key) const;
+    bool backPressed() const { return keyPressed(Key::back); }
+    bool isPointerDown() const { return pointerDown_; }
+    Vec2 pointerPosition() const { return pointerPosition_; }
+    // Called on every back key press, in the order added.
+    int addBackListener(std::function<void()> listener);
+    void removeBackListener(int id);
+
+    // The topmost node under a screen point that catches taps, or null.
+    Node* hitTest(Vec2 screenPoint);
+
+    // Reading the window's events: on by default when a window exists.
+    void setReadsWindowEvents(bool on) { readsWindow_ = on; }
+
+    void runPhase(FramePhase phase) override;
+    void onDestroyed(const void* object) override;
+
+private:
+    struct Event {
+        enum Kind { press, release, key } kind;
+        Vec2 position;
+        Key keyValue = Key::other;
+    };
+    struct Handler {
+        Component* component = nullptr;
+        PointerHandler* handler = nullptr;
+    };
+    void pollWindow();
+    void handle(const Event& event);
+    void pointerDown(Vec2 position);
+    void pointerUp(Vec2 position);
+    void keyDown(Key key);
+    Handler handlerFor(Node* hit) const;
+
+    Engine& engine_;
+    Renderer* renderer_ = nullptr;
+    std::vector<Event> queue_;
+    std::vector<Key> keysThisFrame_;
+    bool readsWindow_ = true;
+    bool pointerDown_ = false;
+    bool paused_ = false;
+    Vec2 pointerPosition_{};
+    Handler pressed_;
+    struct BackListener {
+        int id;
+        std::function<void()> call;
+    };
+    std::vector<BackListener> backListeners_;
+    int nextListenerId_ = 1;
+};
+
+}  // namespace sl
