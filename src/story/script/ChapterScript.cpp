@@ -66,24 +66,43 @@ const ActionList* ChapterScript::GetActionWithDesID(int32_t desID) const {
 
 int ChapterScript::GetActionIndexbyDesID(int32_t desID) const {
     if (!indexBuilt_) buildIndex();
-    auto it = std::lower_bound(index_.begin(), index_.end(), desID,
+    if (!dense_.empty() || sparse_.empty()) {
+        int64_t slot = static_cast<int64_t>(desID) - denseBase_;
+        if (slot < 0 || slot >= static_cast<int64_t>(dense_.size())) return -1;
+        return dense_[static_cast<size_t>(slot)];
+    }
+    auto it = std::lower_bound(sparse_.begin(), sparse_.end(), desID,
                                [](const auto& entry, int32_t id) { return entry.first < id; });
-    if (it == index_.end() || it->first != desID) return -1;
+    if (it == sparse_.end() || it->first != desID) return -1;
     return it->second;
 }
 
 void ChapterScript::buildIndex() const {
     const auto& rows = script_.actionList;
-    index_.clear();
-    index_.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        index_.emplace_back(rows[i].des_id, static_cast<int32_t>(i));
-    // Sorting the pairs keeps, for each des_id, its lowest index first: the first row wins.
-    std::sort(index_.begin(), index_.end());
-    index_.erase(std::unique(index_.begin(), index_.end(),
-                             [](const auto& a, const auto& b) { return a.first == b.first; }),
-                 index_.end());
+    dense_.clear();
+    sparse_.clear();
     indexBuilt_ = true;
+    if (rows.empty()) return;
+    auto [low, high] = std::minmax_element(
+        rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.des_id < b.des_id; });
+    int64_t span = static_cast<int64_t>(high->des_id) - low->des_id + 1;
+    if (span <= 4 * static_cast<int64_t>(rows.size()) + 64) {
+        denseBase_ = low->des_id;
+        dense_.assign(static_cast<size_t>(span), -1);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            int32_t& slot = dense_[static_cast<size_t>(rows[i].des_id - denseBase_)];
+            if (slot < 0) slot = static_cast<int32_t>(i);  // the first row wins
+        }
+        return;
+    }
+    sparse_.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        sparse_.emplace_back(rows[i].des_id, static_cast<int32_t>(i));
+    // Sorting the pairs keeps, for each des_id, its lowest index first: the first row wins.
+    std::sort(sparse_.begin(), sparse_.end());
+    sparse_.erase(std::unique(sparse_.begin(), sparse_.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  sparse_.end());
 }
 
 }  // namespace sl

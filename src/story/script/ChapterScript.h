@@ -19,7 +19,7 @@
 namespace sl {
 
 class ChapterScript {
-public:
+  public:
     ChapterScript() = default;
     explicit ChapterScript(MasterData script) : script_(std::move(script)) {}
 
@@ -33,12 +33,16 @@ public:
     // For changing rows in place (for example recomputed choice percentages).
     MasterData& EditScript() {
         indexBuilt_ = false;
+        ++revision_;
         return script_;
     }
     void setScript(MasterData script) {
         script_ = std::move(script);
         indexBuilt_ = false;
+        ++revision_;
     }
+    // Changes whenever the rows may have changed (setScript, EditScript).
+    unsigned revision() const { return revision_; }
 
     int RowCount() const { return static_cast<int>(script_.actionList.size()); }
     // The row at that index, or null when the index is negative or not below the row count.
@@ -48,13 +52,17 @@ public:
     // The index of the first row carrying desID, or -1.
     int GetActionIndexbyDesID(int32_t desID) const;
 
-private:
+  private:
     void buildIndex() const;
 
     MasterData script_;
-    // (des_id, index of its first row), sorted by des_id.
-    mutable std::vector<std::pair<int32_t, int32_t>> index_;
+    // Row ids are usually dense (1, 2, 3…): then the index is a table from des_id - lowest
+    // to the first row's index (-1 for none); otherwise (des_id, index) pairs sorted by des_id.
+    mutable std::vector<int32_t> dense_;
+    mutable int64_t denseBase_ = 0;
+    mutable std::vector<std::pair<int32_t, int32_t>> sparse_;
     mutable bool indexBuilt_ = false;
+    unsigned revision_ = 0;
 };
 
 }  // namespace sl

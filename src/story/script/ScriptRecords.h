@@ -294,7 +294,8 @@ struct KeyDataActionType {
 
 // The sub-actions of a row.
 struct Action {
-    std::vector<DialogActionType> dialog = std::vector<DialogActionType>(1);  // only [0] is acted on
+    std::vector<DialogActionType> dialog =
+        std::vector<DialogActionType>(1);        // only [0] is acted on
     std::vector<CardActionType> card;            // carried
     std::vector<AnimationActionType> animation;  // carried
     AudioActionType audio;

@@ -116,8 +116,7 @@ TEST_P(ChapterScriptErrors, NameTheSourceAndTheProblem) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChapterScriptErrors,
     testing::Values(BadText{"not json at all", "JSON"}, BadText{"{\"actionList\": [", "JSON"},
-                    BadText{"[1, 2]", "MasterData"},
-                    BadText{"{\"book_id\": 1}", "no actionList"},
+                    BadText{"[1, 2]", "MasterData"}, BadText{"{\"book_id\": 1}", "no actionList"},
                     BadText{"{\"actionList\": null}", "no actionList"},
                     BadText{"{\"actionList\": {\"des_id\": 1}}", "not a list of rows"}));
 
