@@ -1,5 +1,7 @@
 #include "app/Demos.h"
 
+#include "app/demos/BubblesDemo.h"
+
 #include "platform/core/Scene.h"
 
 namespace sl {
@@ -13,6 +15,7 @@ void buildEmptyDemo(Scene& scene) { scene.createNode("empty"); }
 const std::map<std::string, DemoBuilder>& demos() {
     static const std::map<std::string, DemoBuilder> table{
         {"empty", buildEmptyDemo},
+        {"bubbles", buildBubblesDemo},
     };
     return table;
 }

@@ -66,17 +66,20 @@ void FontLibrary::setFolder(std::string folder) {
     reportedMissing_.clear();
 }
 
-// STORYLOOM_FONTS, then an assets/ folder beside the program (an installed game), then the
-// build's asset folder (programs and tests run from the build tree).
-std::string FontLibrary::defaultFolder() {
-    if (const char* env = std::getenv("STORYLOOM_FONTS")) return env;
+std::string FontLibrary::assetFolder() {
+    if (const char* env = std::getenv("STORYLOOM_ASSETS")) return env;
     if (char* p = SDL_GetBasePath()) {
-        std::string beside = std::string(p) + "assets/Fonts";
+        std::string beside = std::string(p) + "assets";
         SDL_free(p);
         std::error_code ec;
-        if (std::filesystem::is_directory(beside, ec)) return beside;
+        if (std::filesystem::is_directory(beside + "/Fonts", ec)) return beside;
     }
-    return STORYLOOM_BUILD_ASSETS_DIR "/Fonts";
+    return STORYLOOM_BUILD_ASSETS_DIR;
+}
+
+std::string FontLibrary::defaultFolder() {
+    if (const char* env = std::getenv("STORYLOOM_FONTS")) return env;
+    return assetFolder() + "/Fonts";
 }
 
 FontFace* FontLibrary::face(std::string_view family, bool bold, bool italic, int pixelSize) {

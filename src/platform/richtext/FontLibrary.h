@@ -60,7 +60,11 @@ public:
     // Null when the family's regular file cannot be opened (logged once per file).
     FontFace* face(std::string_view family, bool bold, bool italic, int pixelSize);
 
+    // assets/Fonts of the built-in resources (see assetFolder).
     static std::string defaultFolder();
+    // The built-in resources: STORYLOOM_ASSETS, an assets/ folder beside the program (an
+    // installed game), or the build's asset folder (programs and tests in the build tree).
+    static std::string assetFolder();
 
 private:
     struct Key {

@@ -1,6 +1,5 @@
 #include "text/markup/TextProcessorLibrary.h"
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -122,9 +121,7 @@ std::shared_ptr<const TextProcessor> TextProcessorLibrary::storyDefault() const 
 }
 
 std::string TextProcessorLibrary::defaultPath() {
-    return (std::filesystem::path(FontLibrary::defaultFolder()).parent_path() / "Text" /
-            "text_processors.json")
-        .string();
+    return FontLibrary::assetFolder() + "/Text/text_processors.json";
 }
 
 void TextProcessorLibrary::configureStoryText(MessageBoxText& text) const {

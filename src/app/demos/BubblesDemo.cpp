@@ -1,0 +1,139 @@
+#include "app/demos/BubblesDemo.h"
+
+#include <array>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/render/AlphaGroup.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/Image.h"
+#include "platform/render/Renderer.h"
+#include "platform/richtext/FontLibrary.h"
+#include "platform/richtext/RichTextLabel.h"
+#include "platform/tween/TweenManager.h"
+#include "text/boxes/GenericMessageBox.h"
+#include "text/boxes/MessageBoxTemplates.h"
+
+#ifndef STORYLOOM_BOOKS_DIR
+#define STORYLOOM_BOOKS_DIR "books"
+#endif
+
+namespace sl {
+namespace {
+
+constexpr const char* narration =
+    "Rain taps on the café window. A year has passed since the letters stopped.";
+constexpr const char* leftLine = "You came back. After all this time, you just <b>walk in</b> "
+                                 "and order the usual?";
+constexpr const char* rightLine =
+    "I <i>had</i> to see you, Mia. <color=#C2185B>There's something I never told you.</color>";
+constexpr std::array<const char*, 3> choices{"Tell me now.", "I'm not ready to hear it.",
+                                             "<b>Walk out</b> into the rain"};
+
+// Runs the scene: the narration, then each bubble sliding in and typing out, then the choices.
+class BubblesDemoDirector : public Component {
+public:
+    GenericMessageBox* narrationBox = nullptr;
+    GenericMessageBox* left = nullptr;
+    GenericMessageBox* right = nullptr;
+    std::array<Node*, 3> buttons{};
+
+protected:
+    void start() override { startRoutine(play()); }
+
+private:
+    Routine play() {
+        auto& tweens = engine().service<TweenManager>();
+        narrationBox->node().setActive(true);
+        narrationBox->Show(narration, "");
+        co_await Seconds{0.5};
+        bool leftShown = false;
+        enter(*left, -700, [&] { left->Show(leftLine, "Mia", [&] { leftShown = true; }); });
+        co_await WaitUntil{[&] { return leftShown; }};
+        co_await Seconds{0.4};
+        bool rightShown = false;
+        enter(*right, 700, [&] { right->Show(rightLine, "Leo", [&] { rightShown = true; }); });
+        co_await WaitUntil{[&] { return rightShown; }};
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            buttons[i]->setActive(true);
+            buttons[i]->setLocalScale({0, 0});
+            tweens.scale(*buttons[i], 1.0f, 0.3).setEase(Ease::outBack).setDelay(0.12 * static_cast<double>(i));
+        }
+    }
+
+    // Slides a bubble in from one side, then calls `shown` to put its text in.
+    void enter(GenericMessageBox& box, float fromX, std::function<void()> arrived) {
+        Node& n = box.node();
+        Vec2 rest = n.localPosition();
+        n.setLocalPosition({rest.x + fromX, rest.y});
+        n.setActive(true);
+        engine().service<TweenManager>().moveLocal(n, rest, 0.35).setEase(Ease::outCubic).onComplete(std::move(arrived));
+    }
+};
+
+void addBackground(Node& canvas) {
+    Node& bg = canvas.createChild("background");
+    bg.setSize({1920, 1920});  // covers the portrait screen, cropped at the sides
+    auto texture = Engine::current().service<Renderer>().loadTexture(
+        std::string(STORYLOOM_BOOKS_DIR) + "/book_1/images/backgrounds/bg_cafe.png");
+    auto& image = bg.addComponent<Image>(Sprite(texture));
+    image.setDrawEmptyAsColor(true);
+    image.setColor(texture ? Color::white() : Color{0.55f, 0.42f, 0.35f, 1});
+    image.setRaycastTarget(false);
+    // A soft dusk over the picture, so the bubbles stand out.
+    Node& shade = canvas.createChild("shade");
+    shade.setSize({1920, 1920});
+    auto& dim = shade.addComponent<Image>();
+    dim.setDrawEmptyAsColor(true);
+    dim.setColor({0.12f, 0.08f, 0.16f, 0.28f});
+    dim.setRaycastTarget(false);
+}
+
+Node& addChoice(Node& parent, int index, const char* text) {
+    Node& button = parent.createChild("choice_" + std::to_string(index));
+    button.setSize({760, 118});
+    button.setLocalPosition({0, -380.f - 150.f * static_cast<float>(index)});
+    auto& plate = button.addComponent<Image>(Sprite(Engine::current().service<Renderer>().loadTexture(
+        FontLibrary::assetFolder() + "/UI/choice_button.png")));
+    Sprite sprite = plate.sprite();
+    sprite.border = {54, 50, 54, 50};
+    plate.setSprite(sprite);
+    plate.setType(ImageType::sliced);
+    Node& labelNode = button.createChild("label");
+    labelNode.setSize({680, 90});
+    auto& label = labelNode.addComponent<RichTextLabel>();
+    label.setFontSize(38);
+    label.setColor({0.29f, 0.20f, 0.42f, 1});
+    label.setAlignment(HorizontalAlign::center, VerticalAlign::middle);
+    label.setText(text);
+    button.setActive(false);
+    return button;
+}
+
+}  // namespace
+
+void buildBubblesDemo(Scene& scene) {
+    Node& canvas = scene.createNode("Canvas");
+    canvas.addComponent<Canvas>();
+    addBackground(canvas);
+
+    Node& stage = canvas.createChild("dialog");
+    auto& director = stage.addComponent<BubblesDemoDirector>();
+    director.narrationBox = &buildNarrationBox(stage);
+    director.narrationBox->node().setLocalPosition({0, 700});  // below the lamps
+
+    director.left = &buildSpeechBubble(stage, {.plateColor = leftPlateColor});
+    director.left->node().setLocalPosition({-50, 420});
+    director.left->SetDirection(true);
+
+    director.right = &buildSpeechBubble(stage, {.plateColor = rightPlateColor});
+    director.right->node().setLocalPosition({50, 50});
+    director.right->SetDirection(false);
+
+    Node& choicesNode = stage.createChild("choices");
+    for (int i = 0; i < 3; ++i) director.buttons[static_cast<std::size_t>(i)] = &addChoice(choicesNode, i, choices[static_cast<std::size_t>(i)]);
+}
+
+}  // namespace sl
