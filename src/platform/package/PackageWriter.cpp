@@ -48,7 +48,8 @@ Status PackageWriter::add(AssetKind kind, std::string name, std::string path,
     return success();
 }
 
-Status PackageWriter::write(const std::filesystem::path& file) const {
+Status PackageWriter::write(const std::filesystem::path& file,
+                            const std::function<void(double)>& progress) const {
     std::vector<std::string> problems = manifestProblems(manifest_);
     if (!problems.empty()) return Error{problems.front()};
     std::string manifestJson = manifestText(manifest_);
@@ -71,6 +72,13 @@ Status PackageWriter::write(const std::filesystem::path& file) const {
     if (!status) {
         zip_discard(archive);
         return status;
+    }
+    if (progress) {
+        auto report = [](zip_t*, double done, void* user) {
+            (*static_cast<const std::function<void(double)>*>(user))(done);
+        };
+        zip_register_progress_callback_with_state(archive, 0.01, report, nullptr,
+                                                  const_cast<std::function<void(double)>*>(&progress));
     }
     if (zip_close(archive) != 0) {
         std::string problem = zip_strerror(archive);

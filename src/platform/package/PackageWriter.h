@@ -4,6 +4,7 @@
 // date, so the same input gives the same bytes. The file appears whole or not at all.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ public:
     // The path inside the zip must be safe and unused; names are unique per kind.
     Status add(AssetKind kind, std::string name, std::string path, std::vector<std::uint8_t> bytes);
     const Manifest& manifest() const { return manifest_; }
-    Status write(const std::filesystem::path& file) const;
+    // progress, when given, hears 0 to 1 while the zip is written.
+    Status write(const std::filesystem::path& file,
+                 const std::function<void(double)>& progress = {}) const;
 
 private:
     Manifest manifest_;

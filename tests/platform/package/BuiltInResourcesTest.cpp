@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/package/BuiltInResources.h"
-#include "platform/package/PackageFixtures.h"
+#include "platform/package/TestFiles.h"
 
 namespace sl {
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/net/TestHttpServer.h"
 #include "platform/package/DownloadCache.h"
-#include "platform/package/PackageFixtures.h"
+#include "platform/package/TestFiles.h"
 #include "platform/package/PackageWriter.h"
 #include "platform/package/Sha256.h"
 

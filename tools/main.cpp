@@ -1,0 +1,17 @@
+// storyloom-tool: authoring verbs (pack, ...). Each verb lives in its own library.
+#include <CLI/CLI.hpp>
+
+#include "tools/pack/PackCommand.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Storyloom authoring tools"};
+    app.require_subcommand(1);
+    int exitCode = 0;
+    sl::tools::addPackCommand(app, exitCode);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+    return exitCode;
+}
