@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "text/markup/PlayerNameSource.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "story/data/GamePlayerStore.h"
+#include "story/data/PlayerDataKeys.h"
+#include "story/interpreter/DialogController.h"
+#include "text/support/TempFolder.h"
 #include "text/support/TextFixture.h"
 
 namespace sl {
@@ -160,20 +164,37 @@ TEST_F(Reveal, InnermostProcessorActsAlone) {
     EXPECT_EQ(label->text(), "typed");
 }
 
-class NameSubstitution : public TextFixture {};
+class NameSubstitution : public TextFixture {
+protected:
+    NameSubstitution() : prefs(folder.path()) { GamePlayerStore::setPreferenceStore(&prefs); }
+    ~NameSubstitution() override { GamePlayerStore::setPreferenceStore(nullptr); }
+    void startInterpreter() {
+        interpreter = &engine.scenes().activeScene().createNode("DialogController").addComponent<DialogController>();
+    }
+
+    test::TempFolder folder;
+    PreferenceStore prefs;
+    DialogController* interpreter = nullptr;
+};
 
 TEST_F(NameSubstitution, UsesTheStoredNameWhileAnInterpreterExists) {
-    std::string stored = "Ann";
-    int owner = 0;
-    engine.service<PlayerNameSource>().install(&owner, [&] { return stored; });
+    startInterpreter();
+    GamePlayerStore::savePlayerData(PlayerDataKeys::GET_PLAYER_NAME_KEY, "Ann",
+                                    interpreter->BookID(), interpreter->ChapterID());
     text->ShowText("Hi <myname>! <myname>?");
     EXPECT_EQ(label->text(), "Hi Ann! Ann?");
-    stored = "";
+}
+
+TEST_F(NameSubstitution, NoStoredNameLeavesNothing) {
+    startInterpreter();
     text->ShowText("Hi <myname>!");
     EXPECT_EQ(label->text(), "Hi !");
-    engine.service<PlayerNameSource>().uninstall(&owner);
+}
+
+TEST_F(NameSubstitution, WithoutAnInterpreterThePlaceholderIsText) {
+    GamePlayerStore::savePlayerData(PlayerDataKeys::GET_PLAYER_NAME_KEY, "Ann", 0, 0);
     text->ShowText("Hi <myname>!");
-    EXPECT_EQ(label->text(), "Hi <myname>!");  // no interpreter: an ordinary tag
+    EXPECT_EQ(label->text(), "Hi <myname>!");
     EXPECT_EQ(label->characterCount(), 11);
 }
 

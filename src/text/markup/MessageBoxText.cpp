@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/richtext/RichTextLabel.h"
-#include "text/markup/PlayerNameSource.h"
+#include "text/markup/PlayerName.h"
 #include "text/markup/TextProcessor.h"
 #include "text/markup/TextScan.h"
 
@@ -38,7 +38,7 @@ void MessageBoxText::ShowText(std::string content, std::function<void()> callbac
         return;
     }
     stopReveal();
-    content = PlayerNameSource::substitute(std::move(content));
+    content = substitutePlayerName(std::move(content));
     scanTextTags(content, textTags_);
     buildTextSegments(content, textTags_, textProcessors, textSegments_, displayText_);
 
