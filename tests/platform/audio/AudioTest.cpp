@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioProbe.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioTweens.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+
+namespace sl {
+namespace {
+
+// A mono 16-bit WAV of silence.
+std::vector<std::uint8_t> wav(double seconds, int rate = 22050) {
+    const std::uint32_t samples = static_cast<std::uint32_t>(seconds * rate);
+    const std::uint32_t dataSize = samples * 2;
+    std::vector<std::uint8_t> b;
+    auto put = [&](const void* p, std::size_t n) {
+        const auto* c = static_cast<const std::uint8_t*>(p);
+        b.insert(b.end(), c, c + n);
+    };
+    auto u32 = [&](std::uint32_t v) { put(&v, 4); };
+    auto u16 = [&](std::uint16_t v) { put(&v, 2); };
+    put("RIFF", 4), u32(36 + dataSize), put("WAVE", 4);
+    put("fmt ", 4), u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    put("data", 4), u32(dataSize);
+    b.resize(b.size() + dataSize, 0);
+    return b;
+}
+
+std::vector<std::uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::string sounds = std::string(STORYLOOM_SOURCE_DIR) + "/assets/Sounds/";
+
+TEST(AudioProbe, ReadsLengthsFromHeaders) {
+    EXPECT_NEAR(*probeAudioLength(wav(0.5)), 0.5, 1e-3);
+    EXPECT_NEAR(*probeAudioLength(wav(2.0, 44100)), 2.0, 1e-3);
+    const auto music = fileBytes(sounds + "Music/bg_music_1.ogg");
+    ASSERT_FALSE(music.empty());
+    const auto length = probeAudioLength(music);
+    ASSERT_TRUE(length.has_value());
+    EXPECT_GT(*length, 1.0);
+
+    const std::uint8_t junk[] = {'O', 'g', 'g', 'S', 0, 0, 1};
+    EXPECT_FALSE(probeAudioLength(junk).has_value());
+    EXPECT_FALSE(probeAudioLength({}).has_value());
+    auto truncated = wav(1.0);
+    truncated.resize(44 + 22050);  // half the samples
+    EXPECT_NEAR(*probeAudioLength(truncated), 0.5, 1e-3);
+}
+
+class SilentAudioTest : public testing::Test {
+protected:
+    Engine engine{Clock::fixedStep()};
+    AudioDevice& device =
+        engine.setService(std::make_unique<AudioDevice>(engine, AudioDevice::Mode::silent));
+    Node& node = engine.scenes().activeScene().createNode("speaker");
+    AudioSource& source = node.addComponent<AudioSource>();
+};
+
+TEST_F(SilentAudioTest, PlaysForTheClipsLengthOnTheClock) {
+    ASSERT_TRUE(device.silent());
+    source.setClip(device.loadClip("half", wav(0.5)));
+    source.play();
+    EXPECT_TRUE(source.isPlaying());
+    engine.runFrames(29);
+    EXPECT_TRUE(source.isPlaying());
+    engine.runFrames(2);
+    EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(SilentAudioTest, LoopsUntilStoppedOrDisabled) {
+    source.setClip(device.loadClip("half", wav(0.5)));
+    source.setLoop(true);
+    source.play();
+    engine.runFrames(120);
+    EXPECT_TRUE(source.isPlaying());
+    source.stop();
+    EXPECT_FALSE(source.isPlaying());
+    source.play();
+    source.setEnabled(false);
+    EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(SilentAudioTest, BuiltInClipsLoadAndMissingOnesAreSilentWithOneLogLine) {
+    LogRecorder log;
+    AudioClipRef music = device.loadClip(sounds + "Music/bg_music_1.ogg");
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->name(), "bg_music_1");
+    EXPECT_GT(music->length(), 1.0);
+    EXPECT_EQ(device.loadClip(sounds + "Music/bg_music_1.ogg"), music) << "cached";
+
+    EXPECT_EQ(device.loadClip("/nonexistent/x.ogg"), nullptr);
+    EXPECT_EQ(device.loadClip("/nonexistent/x.ogg"), nullptr);
+    EXPECT_EQ(log.count("/nonexistent/x.ogg"), 1);
+    const std::uint8_t junk[] = {1, 2, 3};
+    EXPECT_EQ(device.loadClip("junk", junk), nullptr);
+    source.setClip(nullptr);
+    source.play();
+    EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(SilentAudioTest, TwoSourcesCrossFadeOnTheirOwnChannels) {
+    AudioSource& other = engine.scenes().activeScene().createNode("other").addComponent<AudioSource>();
+    AudioClipRef clip = device.loadClip("long", wav(10));
+    source.setClip(clip);
+    other.setClip(clip);
+    source.play();
+    other.setVolume(0);
+    other.play();
+    auto& tweens = engine.service<TweenManager>();
+    fadeVolume(tweens, source, 0, 1.0).setEase(Ease::linear);
+    fadeVolume(tweens, other, 1, 1.0).setEase(Ease::linear);
+    engine.runFrames(30);
+    EXPECT_NEAR(source.volume(), 0.5f, 0.02f);
+    EXPECT_NEAR(other.volume(), 0.5f, 0.02f);
+    engine.runFrames(30);
+    EXPECT_FLOAT_EQ(source.volume(), 0.0f);
+    EXPECT_FLOAT_EQ(other.volume(), 1.0f);
+    EXPECT_TRUE(source.isPlaying()) << "a fade to 0 does not stop the track";
+    EXPECT_TRUE(other.isPlaying());
+}
+
+TEST_F(SilentAudioTest, OneShotsOverlapAndStopStopsThem) {
+    AudioClipRef shot = device.loadClip("shot", wav(1));
+    source.playOneShot(shot);
+    source.playOneShot(shot, 0.5f);
+    source.setClip(device.loadClip("long", wav(10)));
+    source.play();
+    EXPECT_TRUE(source.isPlaying());
+    source.stop();
+    EXPECT_FALSE(source.isPlaying());
+}
+
+// The real mixer on SDL's dummy driver (the tests' environment sets SDL_AUDIODRIVER=dummy).
+TEST(DeviceAudio, PlaysAndStopsOnTheMixer) {
+    Engine engine{Clock::fixedStep()};
+    AudioDevice& device = engine.service<AudioDevice>();
+    if (device.silent()) GTEST_SKIP() << "no sound driver at all here";
+    AudioSource& source = engine.scenes().activeScene().createNode("s").addComponent<AudioSource>();
+    AudioClipRef clip = device.loadClip(sounds + "SFX/click.ogg");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_GT(clip->length(), 0.01);
+    source.setClip(clip);
+    source.setLoop(true);
+    source.setVolume(0.25f);
+    source.play();
+    EXPECT_TRUE(source.isPlaying());
+    source.stop();
+    EXPECT_FALSE(source.isPlaying());
+}
+
+}  // namespace
+}  // namespace sl
