@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/AlphaGroup.h"
+#include "platform/render/RenderTweens.h"
 #include "platform/render/RenderFixture.h"
 
 namespace sl::test {
@@ -68,6 +69,33 @@ TEST_F(ImageTest, CorruptPngFromBytesIsRefusedWithOneLogLine) {
     EXPECT_EQ(renderer.loadTexture("broken.png", bytes), nullptr);
     EXPECT_EQ(renderer.loadTexture("broken.png", bytes), nullptr);
     EXPECT_EQ(log.count("broken.png"), 1);
+}
+
+}  // namespace
+}  // namespace sl::test
+
+namespace sl::test {
+namespace {
+
+TEST_F(ImageTest, TweensFadeFillAndColourOverFixedFrames) {
+    auto& tweens = engine.service<TweenManager>();
+    Image& img = image(canvas, "bar", solid(0xFFFFFFFF), {0, 0}, {200, 200});
+    img.setType(ImageType::filled);
+    Node& groupNode = canvas.createChild("group");
+    AlphaGroup& group = groupNode.addComponent<AlphaGroup>();
+    fade(tweens, group, 0, 0.5).setEase(Ease::linear);
+    fill(tweens, img, 0, 0.5).setEase(Ease::linear);
+    color(tweens, img, {1, 0, 0, 1}, 0.5).setEase(Ease::linear);
+    engine.runFrames(15);
+    EXPECT_NEAR(group.alpha(), 0.5f, 0.01f);
+    EXPECT_NEAR(img.fillAmount(), 0.5f, 0.01f);
+    EXPECT_NEAR(img.color().g, 0.5f, 0.01f);
+    engine.runFrames(15);
+    EXPECT_FLOAT_EQ(group.alpha(), 0.0f);
+    EXPECT_FLOAT_EQ(img.fillAmount(), 0.0f);
+    EXPECT_EQ(img.color(), (Color{1, 0, 0, 1}));
+    fade(tweens, img, 0, 1.0);
+    EXPECT_EQ(tweens.kill(&img), 1);
 }
 
 }  // namespace
