@@ -196,7 +196,7 @@ PreferenceStore::~PreferenceStore() = default;
 
 void PreferenceStore::open() {
     std::error_code ec;
-    fs::create_directories(file_.parent_path(), ec);
+    if (!file_.parent_path().empty()) fs::create_directories(file_.parent_path(), ec);
     if (ec) {
         logError(
             "Preferences: cannot create the folder {} ({}); values are kept in memory only "
