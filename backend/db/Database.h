@@ -39,6 +39,8 @@ public:
     // Runs the work in one transaction: committed when it answers success, rolled back when it
     // answers an error (the error is handed back). Conflicts between writers are retried.
     virtual Status transact(const SqlWork& work) = 0;
+    // Runs work of a single statement, which commits by itself (no BEGIN/COMMIT round trips).
+    virtual Status writeOne(const SqlWork& work) = 0;
     // Runs read-only work outside an explicit transaction.
     virtual Status read(const SqlWork& work) = 0;
     virtual SqlDialect dialect() const = 0;

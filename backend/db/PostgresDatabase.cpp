@@ -162,6 +162,8 @@ public:
         return result;
     }
 
+    Status writeOne(const SqlWork& work) override { return read(work); }
+
     Status read(const SqlWork& work) override {
         auto session = pool_.borrow();
         session->repairIfBroken();

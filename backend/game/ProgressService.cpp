@@ -6,6 +6,10 @@ Status ProgressService::saveStatus(const std::string& userId, BookStatusUpdate u
     if (update.position.bookId <= 0 || update.position.chapterId <= 0) return success();
     update.position.userId = userId;
     const std::int64_t now = ctx_.clock();
+    if (update.dependency.key.empty())
+        return ctx_.db.writeOne([&](SqlSession& session) {
+            return BookStatusTable::savePosition(session, update.position, now);
+        });
     return ctx_.db.transact([&](SqlSession& session) -> Status {
         if (auto s = BookStatusTable::savePosition(session, update.position, now); !s) return s;
         if (update.dependency.key.empty()) return success();

@@ -2,10 +2,12 @@
 #include "backend/db/Database.h"
 #include "backend/db/Migrations.h"
 #include "backend/db/PostgresDatabase.h"
-#include "backend/db/SqliteDatabase.h"
+#include "backend/db/SqliteSession.h"
 #include "backend/store/AccountTable.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace sl::backend {
 namespace {
@@ -114,6 +116,38 @@ TEST_P(DatabaseTest, ABrokenStatementIsAnErrorNotACrash) {
                       auto r = session.query("SELECT COUNT(*) FROM accounts");
                       return r ? success() : Status(Error{r.error()});
                   }).ok());
+}
+
+// Concurrent transactions may share a commit; one that fails must still roll back alone.
+TEST_P(DatabaseTest, ConcurrentTransactionsCommitOrFailEachOnTheirOwn) {
+    auto db = open();
+    ASSERT_TRUE(db);
+    constexpr int kWorks = 200;
+    std::vector<Status> results(kWorks, success());
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kWorks; ++i)
+        threads.emplace_back([&, i] {
+            results[static_cast<size_t>(i)] = db->transact([i](SqlSession& s) -> Status {
+                AccountRecord a{.userId = "u" + std::to_string(i), .gems = i};
+                if (auto st = AccountTable::insert(s, a); !st) return st;
+                if (i % 3 == 0) return Error{"refused"};  // after its insert: must be undone
+                return success();
+            });
+        });
+    for (auto& t : threads) t.join();
+    int stored = -1;
+    ASSERT_TRUE(db->read([&](SqlSession& s) -> Status {
+                      auto r = s.query("SELECT COUNT(*) FROM accounts");
+                      if (!r) return Error{r.error()};
+                      stored = static_cast<int>(r->front().integer(0));
+                      return success();
+                  }).ok());
+    int expected = 0;
+    for (int i = 0; i < kWorks; ++i) {
+        EXPECT_EQ(results[static_cast<size_t>(i)].ok(), i % 3 != 0) << i;
+        expected += i % 3 != 0;
+    }
+    EXPECT_EQ(stored, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, DatabaseTest, ::testing::Values(DatabaseKind::sqlite));
