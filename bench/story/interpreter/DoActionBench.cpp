@@ -28,11 +28,11 @@ class CountingAudio : public IStoryAudio {
 };
 
 struct Stage {
-    explicit Stage(bool keepKeyData) {
+    explicit Stage(bool keepKeyData, bool keepCameraMoves = false) {
         MasterData script = storybench::syntheticChapter();
         for (ActionList& row : script.actionList) {
             if (!keepKeyData) row.action.key_data.clear();
-            row.action.camera.cameraMovement = false;  // camera moves are timed on their own
+            if (!keepCameraMoves) row.action.camera.cameraMovement = false;
         }
         rows = std::make_shared<ChapterScript>(std::move(script));
         Scene& scene = engine.scenes().activeScene();
@@ -51,6 +51,7 @@ struct Stage {
         controller->setAudio(&audio);
         controller->setChapterResources(&resources);
         controller->setBackgroundImage(&scene.createNode("Background").addComponent<Image>());
+        controller->setGamePlayCamera(&scene.createNode("Camera").addComponent<Camera2D>());
         for (int i = 0; i < 30; ++i)
             resources.content[{ChapterResourceType::BackgroundImage, "bg_" + std::to_string(i)}] =
                 Sprite{};
@@ -73,14 +74,20 @@ struct Stage {
     DialogController* controller = nullptr;
 };
 
-void enterRows(benchmark::State& state, bool keyData) {
-    Stage stage(keyData);
+void enterRows(benchmark::State& state, bool keyData, bool cameraMoves = false) {
+    Stage stage(keyData, cameraMoves);
     const auto& list = stage.rows->Script().actionList;
     size_t i = 0;
     for (auto _ : state) {
         stage.controller->DoAction(list[i]);
         if (++i == list.size()) i = 0;
         if ((i & 1023) == 0) stage.trim();
+        // Rows are frames apart in play; a frame lets ended tweens go (not timed).
+        if ((i & 15) == 0) {
+            state.PauseTiming();
+            stage.engine.runFrame();
+            state.ResumeTiming();
+        }
     }
     benchmark::DoNotOptimize(stage.audio.music);
     state.counters["rows"] = static_cast<double>(list.size());
@@ -89,6 +96,11 @@ void enterRows(benchmark::State& state, bool keyData) {
 // Rows as most are: a line, music, now and then a sound or a new background.
 void doActionPlainRows(benchmark::State& state) {
     enterRows(state, false);
+}
+
+// With the chapter's camera moves kept: one row in twenty starts three tweens.
+void doActionWithCameraMoves(benchmark::State& state) {
+    enterRows(state, false, true);
 }
 
 // With the chapter's key data kept: one row in five stores a choice, which is a write to the
@@ -114,6 +126,7 @@ void nextActionAlongTheChapter(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(doActionPlainRows);
+BENCHMARK(doActionWithCameraMoves);
 BENCHMARK(doActionWithKeyData);
 BENCHMARK(nextActionAlongTheChapter);
 
