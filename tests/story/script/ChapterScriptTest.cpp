@@ -73,6 +73,17 @@ TEST(ChapterScript, LookupsFindTheFirstRowAndNothingOutsideTheList) {
     EXPECT_EQ(script.GetActionAtIndex(3)->des_id, 3);
 }
 
+TEST(ChapterScript, SpreadOutRowIdsAreFoundToo) {
+    Result<ChapterScript> script = ChapterScript::parse(R"({"actionList": [
+        {"des_id": 2147483647}, {"des_id": 5}, {"des_id": 2147483647}, {"des_id": -2147483648}]})");
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->GetActionIndexbyDesID(2147483647), 0);
+    EXPECT_EQ(script->GetActionIndexbyDesID(5), 1);
+    EXPECT_EQ(script->GetActionIndexbyDesID(-2147483648), 3);
+    EXPECT_EQ(script->GetActionIndexbyDesID(6), -1);
+    EXPECT_EQ(script->GetActionIndexbyDesID(0), -1);
+}
+
 TEST(ChapterScript, EditsAreSeenByTheNextLookup) {
     ChapterScript script = loadFixture("defaults.json");
     EXPECT_EQ(script.GetActionIndexbyDesID(10), 2);
