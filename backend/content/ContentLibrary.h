@@ -42,7 +42,6 @@ public:
     // Names of the packages any folder holds for that patch version, sorted.
     std::vector<std::string> packageNames(std::string_view patch) const;
 
-    const std::filesystem::path& root() const { return root_; }
 
 private:
     Result<std::shared_ptr<const PackageFile>> load(const std::filesystem::path& path);

@@ -22,7 +22,6 @@ public:
     std::shared_ptr<const GameConfig> config() { return config_.get(); }
     std::shared_ptr<const BookCatalog> catalog() { return catalog_.get(); }
     ContentLibrary& content() { return content_; }
-    const std::filesystem::path& root() const { return root_; }
 
     // Platform folder and patch version of the packages the server prices choices from.
     std::pair<std::string, std::string> pricingLocation();

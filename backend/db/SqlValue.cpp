@@ -4,10 +4,6 @@
 
 namespace sl::backend {
 
-bool SqlRow::isNull(size_t column) const {
-    return column >= columns_.size() || std::holds_alternative<std::monostate>(columns_[column]);
-}
-
 std::int64_t SqlRow::integer(size_t column) const {
     if (column >= columns_.size()) return 0;
     if (auto* i = std::get_if<std::int64_t>(&columns_[column])) return *i;

@@ -16,10 +16,8 @@ class SqlRow {
 public:
     explicit SqlRow(std::vector<SqlValue> columns) : columns_(std::move(columns)) {}
 
-    bool isNull(size_t column) const;
     std::int64_t integer(size_t column) const;  // NULL and non-numbers read as 0
     std::string text(size_t column) const;      // NULL reads as ""
-    size_t size() const { return columns_.size(); }
 
 private:
     std::vector<SqlValue> columns_;

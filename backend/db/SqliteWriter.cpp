@@ -11,6 +11,11 @@ Status statement(SqliteSession& session, std::string_view sql) {
     return success();
 }
 
+// For the clean-up steps after a failure: a failure here is only worth a log line.
+void cleanUp(SqliteSession& session, std::string_view sql) {
+    if (Status s = statement(session, sql); !s) logError("SQLite {} failed: {}", sql, s.error());
+}
+
 }  // namespace
 
 SqliteWriter::SqliteWriter(std::unique_ptr<SqliteSession> session)
@@ -88,15 +93,15 @@ void SqliteWriter::runBatch(std::vector<Job*>& batch) {
             if (job->result) applied.push_back(job);
         } else {
             job->result = result;
-            statement(s, "ROLLBACK TO work");
-            statement(s, "RELEASE work");
+            cleanUp(s, "ROLLBACK TO work");
+            cleanUp(s, "RELEASE work");
         }
     }
     if (!open) return;
     if (Status committed = statement(s, "COMMIT"); !committed) {
         logError("SQLite commit failed: {}", committed.error());
         for (Job* job : applied) job->result = committed;
-        if (!s.autocommit()) statement(s, "ROLLBACK");
+        if (!s.autocommit()) cleanUp(s, "ROLLBACK");
     }
 }
 

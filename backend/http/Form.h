@@ -17,7 +17,6 @@ public:
     bool has(std::string_view name) const;
     // The value, or "" when absent.
     std::string text(std::string_view name) const;
-    size_t size() const { return fields_.size(); }
 
 private:
     std::map<std::string, std::string, std::less<>> fields_;

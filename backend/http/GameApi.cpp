@@ -57,8 +57,6 @@ void GameApi::addForCaller(const char* name, CallerHandler handler) {
     });
 }
 
-bool GameApi::knows(std::string_view endpoint) const { return routes_.contains(endpoint); }
-
 ApiReply GameApi::notFound() { return {404, dumpJson(resultJson("Not found", "404"))}; }
 
 ApiReply GameApi::badRequest(std::string_view problem) {

@@ -23,7 +23,6 @@ public:
 
     // `endpoint` is the file name without ".php", e.g. "get_token_api".
     ApiReply handle(std::string_view endpoint, std::string_view body);
-    bool knows(std::string_view endpoint) const;
 
     static ApiReply notFound();
     static ApiReply badRequest(std::string_view problem);
