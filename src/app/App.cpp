@@ -1,8 +1,11 @@
 #include "app/App.h"
 
 #include "app/Demos.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
 
 namespace sl {
 namespace {
@@ -17,6 +20,22 @@ void registerScenes(Engine& engine, const Settings& settings) {
     (void)settings;
 }
 
+// Drawing, sound and input: a window with sound, or headless (software drawing, silent).
+void startPlatform(Engine& engine, const Settings& settings) {
+    if (settings.headless) {
+        engine.setService(
+            std::make_unique<Renderer>(engine, settings.windowWidth, settings.windowHeight));
+        engine.setService(std::make_unique<AudioDevice>(engine, AudioDevice::Mode::silent));
+    } else {
+        engine.setService(
+            Renderer::window(engine, settings.windowWidth, settings.windowHeight, "Storyloom"));
+        engine.service<AudioDevice>();
+    }
+    engine.service<Input>();
+    for (const auto& shot : settings.screenshots)
+        engine.service<Renderer>().requestScreenshot(shot.frame, shot.file);
+}
+
 std::string firstScene(const Settings& settings) {
     return settings.demo.empty() ? "demo:empty" : "demo:" + settings.demo;
 }
@@ -25,6 +44,7 @@ std::string firstScene(const Settings& settings) {
 
 int runApp(const Settings& settings) {
     Engine engine(clockFor(settings));
+    startPlatform(engine, settings);
     registerScenes(engine, settings);
     engine.scenes().loadScene(firstScene(settings));
     logInfo("storyloom running {}", settings.headless ? "headless" : "in a window");

@@ -150,7 +150,7 @@ void Renderer::renderFrame() {
     drawItems();
     SDL_RenderSetClipRect(sdl_, nullptr);
     takeScreenshots();
-    if (window_) SDL_RenderPresent(sdl_);
+    if (window_) present();
     ++frameIndex_;
 }
 
@@ -179,6 +179,17 @@ void Renderer::drawNode(const DrawItem& item) {
                      item.node->path(), e.what());
         }
     }
+}
+
+void Renderer::present() {
+    SDL_RenderPresent(sdl_);
+    // Without vertical sync the loop would spin as fast as it can; hold it near 60 frames.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC)) return;
+    const std::uint64_t now = SDL_GetTicks64();
+    const std::uint64_t due = lastPresentMs_ + 16;
+    if (lastPresentMs_ != 0 && now < due) SDL_Delay(static_cast<Uint32>(due - now));
+    lastPresentMs_ = SDL_GetTicks64();
 }
 
 Affine Renderer::screenTransform(const Node& node) {

@@ -100,6 +100,7 @@ private:
     TextureRef adopt(SDL_Surface* surface, std::string name, bool cache);
     TextureRef loadSurface(SDL_Surface* surface, const std::string& key, const char* what);
     void clearScreen();
+    void present();
 
     Engine& engine_;
     SDL_Window* window_ = nullptr;
@@ -108,6 +109,7 @@ private:
     std::unique_ptr<DrawContext> context_;
     DrawOrder order_;
     std::uint64_t frameIndex_ = 0;
+    std::uint64_t lastPresentMs_ = 0;
     struct Shot {
         std::uint64_t frame;
         std::string path;
