@@ -18,7 +18,8 @@ public:
 
 protected:
     ~PersistentSingleton() override {
-        if (instance_ == static_cast<T*>(this)) instance_ = nullptr;
+        // Compared as the base: by now the object is no longer a T.
+        if (instance_ && static_cast<PersistentSingleton*>(instance_) == this) instance_ = nullptr;
     }
     // False for a later duplicate, whose node is then destroyed.
     bool claimInstance() {
@@ -50,7 +51,8 @@ public:
 
 protected:
     ~SceneSingleton() override {
-        if (instance_ == static_cast<T*>(this)) instance_ = nullptr;
+        // Compared as the base: by now the object is no longer a T.
+        if (instance_ && static_cast<SceneSingleton*>(instance_) == this) instance_ = nullptr;
     }
     void registerInstance() {
         T* self = static_cast<T*>(this);

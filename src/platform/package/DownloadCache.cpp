@@ -1,5 +1,6 @@
 #include "platform/package/DownloadCache.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -25,12 +26,6 @@ std::string randomSuffix() {
     return std::to_string(generator());
 }
 
-// Left-over temporary files of downloads cut off by a crash.
-void removeStaleParts(const fs::path& folder) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.path().extension() == ".part") fs::remove(entry.path(), ec);
-}
 
 }  // namespace
 
@@ -41,6 +36,19 @@ float DownloadOperation::progress() const {
 
 DownloadCache::DownloadCache(HttpClient& http, DownloadCacheSettings settings)
     : http_(http), settings_(std::move(settings)) {}
+
+DownloadCache::~DownloadCache() {
+    std::error_code ec;
+    for (const auto& weak : running_) {
+        auto op = weak.lock();
+        if (!op || op->done_) continue;
+        http_.cancel(op->transfer_);
+        op->http_ = nullptr;
+        op->result_ = Error{"the download was stopped"};
+        op->done_ = true;
+        fs::remove(op->temp_, ec);
+    }
+}
 
 fs::path DownloadCache::folderFor(const std::string& url) const {
     return settings_.folder / sha256Hex(url).substr(0, 24);
@@ -58,6 +66,19 @@ fs::path DownloadCache::cachedFile(const std::string& url, std::uint32_t version
         if (expectedSha256.empty() || sameDigest(digest, expectedSha256)) return entry.path();
     }
     return {};
+}
+
+// Left-over temporary files of downloads cut off by a crash; those still running stay.
+void DownloadCache::removeStaleParts(const fs::path& folder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (entry.path().extension() != ".part") continue;
+        bool running = std::any_of(running_.begin(), running_.end(), [&](const auto& weak) {
+            auto op = weak.lock();
+            return op && !op->done_ && op->temp_ == entry.path();
+        });
+        if (!running) fs::remove(entry.path(), ec);
+    }
 }
 
 std::shared_ptr<DownloadOperation> DownloadCache::load(const std::string& url, std::uint32_t version,
@@ -93,6 +114,12 @@ std::shared_ptr<DownloadOperation> DownloadCache::load(const std::string& url, s
     request.timeouts = settings_.timeouts;
     request.maxBodyBytes = settings_.maxPackageBytes;
     op->http_ = &http_;
+    op->temp_ = temp;
+    std::erase_if(running_, [](const auto& weak) {
+        auto live = weak.lock();
+        return !live || live->done_;
+    });
+    running_.push_back(op);
     op->transfer_ = http_.send(std::move(request),
                                [this, op, url, version, expectedSha256, temp](Result<HttpResponse> reply) {
                                    store(op, url, version, expectedSha256, temp, std::move(reply));

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Result.h"
 #include "platform/net/HttpClient.h"
@@ -40,6 +41,7 @@ private:
     friend class DownloadCache;
     HttpClient* http_ = nullptr;
     HttpHandle transfer_;
+    std::filesystem::path temp_;
     bool done_ = false;
     bool fromCache_ = false;
     Result<std::shared_ptr<Package>> result_ = Error{"not done"};
@@ -48,6 +50,10 @@ private:
 class DownloadCache {
 public:
     DownloadCache(HttpClient& http, DownloadCacheSettings settings);
+    // Stops the downloads still running; their operations end with an error.
+    ~DownloadCache();
+    DownloadCache(const DownloadCache&) = delete;
+    DownloadCache& operator=(const DownloadCache&) = delete;
 
     // expectedSha256: the whole file's digest, or "" to check the zip and manifest only.
     std::shared_ptr<DownloadOperation> load(const std::string& url, std::uint32_t version,
@@ -59,12 +65,14 @@ public:
 
 private:
     std::filesystem::path folderFor(const std::string& url) const;
+    void removeStaleParts(const std::filesystem::path& folder);
     void store(const std::shared_ptr<DownloadOperation>& op, const std::string& url,
                std::uint32_t version, const std::string& expectedSha256,
                const std::filesystem::path& temp, Result<HttpResponse> reply);
 
     HttpClient& http_;
     DownloadCacheSettings settings_;
+    std::vector<std::weak_ptr<DownloadOperation>> running_;
 };
 
 }  // namespace sl

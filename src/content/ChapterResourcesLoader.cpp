@@ -1,0 +1,172 @@
+#include "content/ChapterResourcesLoader.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/template/Instantiate.h"
+#include "platform/template/PictureCache.h"
+
+namespace sl {
+namespace {
+
+bool isTemplate(ChapterResourceType t) {
+    return t == ChapterResourceType::Character || t == ChapterResourceType::ButtonPrefab ||
+           t == ChapterResourceType::CharacterPart;
+}
+
+bool isPicture(ChapterResourceType t) {
+    return t == ChapterResourceType::BackgroundImage || t == ChapterResourceType::Dress;
+}
+
+void logNotFound(const std::string& name) { logError("Object not found! ObjectName : {}", name); }
+
+}  // namespace
+
+ChapterResourcesLoader::~ChapterResourcesLoader() {
+    if (instance_ == this) instance_ = nullptr;
+}
+
+ChapterResourcesLoader& ChapterResourcesLoader::Instance() {
+    if (instance_) return *instance_;
+    Node& node = Engine::current().scenes().activeScene().createNode("ChapterResourcesManager");
+    return node.addComponent<ChapterResourcesLoader>();
+}
+
+void ChapterResourcesLoader::awake() {
+    if (instance_ && instance_ != this) {
+        logWarning("ChapterResourcesLoader: a loader is already alive; this one on {} goes", node().path());
+        destroy();
+        return;
+    }
+    instance_ = this;
+}
+
+std::vector<ChapterResource> ChapterResourcesLoader::GetGeneralResource(const std::vector<ActionList>& rows,
+                                                                        int /*bookID*/, int /*chapterID*/) {
+    static constexpr std::string_view dressKeys[] = {"CHOOSE_CHAR_EVENT_OUTFIT_KEY", "CHOOSE_CHAR_OUTFIT_KEY",
+                                                     "CHOOSE_CHAR_HEADDRESS_KEY", "CHOOSE_CHAR_NECKLACE_KEY"};
+    std::vector<ChapterResource> needed;
+    for (const ActionList& row : rows) {
+        for (const KeyDataActionType& kv : row.action.key_data) {
+            for (std::string_view key : dressKeys)
+                if (kv.data_key.find(key) != std::string::npos) needed.emplace_back(ChapterResourceType::Dress, kv.data_value);
+            if (kv.data_key.find("CHOOSE_CHAR_HAIR_KEY") != std::string::npos) {
+                needed.emplace_back(ChapterResourceType::Dress, kv.data_value);
+                needed.emplace_back(ChapterResourceType::Dress, kv.data_value + "_back");
+            }
+            if (kv.data_key.find("CHOOSE_CHAR_FACE_KEY") != std::string::npos)
+                needed.emplace_back(ChapterResourceType::CharacterPart, kv.data_value);
+        }
+    }
+    std::erase_if(needed, [](const ChapterResource& r) { return r.Name.empty(); });
+    return needed;
+}
+
+std::vector<ChapterResource> ChapterResourcesLoader::gatherNeeds(const std::vector<ActionList>& rows) {
+    // Rows grouped by their line's type, groups in order of first appearance.
+    std::vector<std::pair<int32_t, std::vector<ActionList>>> groups;
+    for (const ActionList& row : rows) {
+        const DialogActionType* line = row.action.line();
+        if (!line) continue;  // a row without a line is the script's error
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == line->type_id; });
+        if (it == groups.end()) it = groups.insert(groups.end(), {line->type_id, {}});
+        it->second.push_back(row);
+    }
+    std::vector<ChapterResource> needed = GetGeneralResource(rows);
+    for (const auto& [type, group] : groups) {
+        auto presenter = std::find_if(DialogObjects.begin(), DialogObjects.end(), [&](Dialog* d) {
+            return d && static_cast<int32_t>(d->RespondingDialogType()) == type;
+        });
+        if (presenter == DialogObjects.end()) continue;
+        for (ChapterResource& r : (*presenter)->GetRequiredResource(group))
+            if (!r.Name.empty()) needed.push_back(std::move(r));
+    }
+    return needed;
+}
+
+void ChapterResourcesLoader::addNeeds(std::vector<ChapterResource> needed) {
+    for (ChapterResource& r : needed) {
+        std::vector<ChapterResource>& list = Resources[r.Type];
+        bool known = std::any_of(list.begin(), list.end(), [&](const ChapterResource& k) { return k.Name == r.Name; });
+        if (!known) list.push_back(std::move(r));
+    }
+}
+
+void ChapterResourcesLoader::LoadRequiredResources(const ChapterScript* script) {
+    if (!script) return;
+    addNeeds(gatherNeeds(script->Script().actionList));
+    loadMissing();
+}
+
+void ChapterResourcesLoader::loadMissing() {
+    std::vector<ChapterResource*> pictures;
+    std::vector<std::pair<ChapterResource*, std::shared_ptr<const TemplateDocument>>> templates;
+    for (auto& [type, list] : Resources) {
+        if (!isPicture(type) && !isTemplate(type)) continue;
+        for (ChapterResource& r : list) {
+            if (r.IsLoaded()) continue;
+            if (!ResourcesBundle) {
+                logNotFound(r.Name);
+            } else if (isPicture(type)) {
+                if (ResourcesBundle->contains(AssetKind::image, r.Name)) pictures.push_back(&r);
+                else logNotFound(r.Name);
+            } else if (auto doc = ResourcesBundle->loadTemplate(r.Name)) {
+                templates.emplace_back(&r, std::move(*doc));
+            } else {
+                if (ResourcesBundle->contains(AssetKind::nodeTemplate, r.Name)) logError("{}", doc.error());
+                logNotFound(r.Name);
+            }
+        }
+    }
+    std::vector<std::shared_ptr<const TemplateDocument>> docs;
+    for (auto& [r, doc] : templates) docs.push_back(doc);
+    loadPictures(pictures, docs);
+
+    for (auto& [r, doc] : templates) {
+        if (r->Type == ChapterResourceType::CharacterPart) {
+            r->Content = doc;
+            continue;
+        }
+        std::unique_ptr<Node> made = instantiate(*doc, {ResourcesBundle.get(), nullptr});
+        made->setActive(false);
+        Node& placed = node().addChild(std::move(made));
+        placed.setPosition({0, 0});
+        placed.setRotation(0);
+        r->Content = &placed;
+    }
+}
+
+void ChapterResourcesLoader::loadPictures(std::vector<ChapterResource*>& pictures,
+                                          const std::vector<std::shared_ptr<const TemplateDocument>>& templates) {
+    std::vector<std::string> names;
+    for (ChapterResource* r : pictures) names.push_back(r->Name);
+    std::set<std::string, std::less<>> seen(names.begin(), names.end());
+    for (const auto& doc : templates)
+        for (const std::string& sprite : doc->spriteNames)
+            if (seen.insert(sprite).second) names.push_back(sprite);
+    if (names.empty()) return;
+    std::vector<TextureRef> textures = engine().service<PictureCache>().preload(*ResourcesBundle, names);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (textures[i]) pictures[i]->Content = Sprite(textures[i]);
+        else logNotFound(pictures[i]->Name);
+    }
+    for (std::size_t i = pictures.size(); i < textures.size(); ++i)
+        if (textures[i]) templatePictures_.push_back(textures[i]);
+}
+
+const std::any* ChapterResourcesLoader::GetResource(ChapterResourceType type, std::string_view name) {
+    auto it = Resources.find(type);
+    if (it == Resources.end()) return nullptr;
+    for (const ChapterResource& r : it->second) {
+        if (r.Name != name) continue;
+        if (r.IsLoaded()) return &r.Content;
+        break;
+    }
+    logError("Resourse Not Found! Type:{}Name:{}", chapterResourceTypeName(type), name);
+    return nullptr;
+}
+
+}  // namespace sl
