@@ -68,6 +68,8 @@ public:
     const std::string& lastState() const { return lastState_; }
 
     // After a broken connection the server side statements are gone with it.
+    bool broken() const { return PQstatus(conn_) != CONNECTION_OK; }
+
     void repairIfBroken() {
         if (PQstatus(conn_) == CONNECTION_OK) return;
         logWarning("PostgreSQL connection lost; reconnecting");
@@ -152,8 +154,8 @@ public:
     Status transact(const SqlWork& work) override {
         constexpr int attempts = 5;
         Status result = success();
+        auto session = pool_.borrow();
         for (int attempt = 0; attempt < attempts; ++attempt) {
-            auto session = pool_.borrow();
             session->repairIfBroken();
             bool retry = false;
             result = once(*session, work, retry);
@@ -162,10 +164,20 @@ public:
         return result;
     }
 
-    Status writeOne(const SqlWork& work) override { return read(work); }
+    // Not retried: a statement cut off on its way may or may not have run.
+    Status writeOne(const SqlWork& work) override {
+        auto session = pool_.borrow();
+        session->repairIfBroken();
+        return work(*session);
+    }
 
+    // Reading twice does no harm: a connection found broken (the server restarted) is
+    // repaired and the work runs again.
     Status read(const SqlWork& work) override {
         auto session = pool_.borrow();
+        session->repairIfBroken();
+        Status result = work(*session);
+        if (result || !session->broken()) return result;
         session->repairIfBroken();
         return work(*session);
     }
@@ -174,9 +186,13 @@ public:
     std::string describe() const override { return "PostgreSQL " + withoutPassword(url_); }
 
 private:
-    // One attempt; `retry` tells a serialization failure or deadlock from other failures.
+    // One attempt; `retry` is set for a serialization failure or deadlock, and for a
+    // connection that broke before the transaction began (nothing of it reached the server).
     static Status once(PostgresSession& session, const SqlWork& work, bool& retry) {
-        if (auto s = session.executeScript("BEGIN"); !s) return s;
+        if (auto s = session.executeScript("BEGIN"); !s) {
+            retry = session.broken();
+            return s;
+        }
         Status result = work(session);
         if (result) {
             if (auto s = session.executeScript("COMMIT"); !s) result = s;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 namespace sl::backend {
@@ -149,6 +150,29 @@ TEST_P(DatabaseTest, ConcurrentTransactionsCommitOrFailEachOnTheirOwn) {
     }
     EXPECT_EQ(stored, expected);
 }
+
+using PostgresOnly = DatabaseTest;
+
+// After a database restart the pooled connections are dead; the next requests reconnect.
+TEST_P(PostgresOnly, LostConnectionsAreRepairedBeforeTheNextWork) {
+    auto db = open();
+    ASSERT_TRUE(db);
+    store_.cutConnections();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 4; ++i) {
+        Status wrote = db->transact([&](SqlSession& s) {
+            return AccountTable::insert(s, {.userId = "after-" + std::to_string(i)});
+        });
+        EXPECT_TRUE(wrote.ok()) << wrote.error();
+        Status read = db->read([](SqlSession& s) -> Status {
+            auto r = s.query("SELECT COUNT(*) FROM accounts");
+            return r ? success() : Status(Error{r.error()});
+        });
+        EXPECT_TRUE(read.ok()) << read.error();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, PostgresOnly, ::testing::Values(DatabaseKind::postgresql));
 
 INSTANTIATE_TEST_SUITE_P(SQLite, DatabaseTest, ::testing::Values(DatabaseKind::sqlite));
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, DatabaseTest, ::testing::Values(DatabaseKind::postgresql));

@@ -67,7 +67,20 @@ TestDatabase::TestDatabase(DatabaseKind kind) : kind_(kind) {
     if (serverUrl_.empty()) return;
     schema_ = "t_" + randomSuffix();
     runOnServer(serverUrl_, "CREATE SCHEMA " + schema_);
-    location_ = serverUrl_ + "&options=-csearch_path%3D" + schema_;
+    location_ = serverUrl_ + "&options=-csearch_path%3D" + schema_ + "&application_name=" + schema_;
+}
+
+void TestDatabase::cutConnections() {
+    ASSERT_FALSE(schema_.empty()) << "only PostgreSQL connections can be cut";
+    PGconn* conn = PQconnectdb(serverUrl_.c_str());
+    ASSERT_EQ(PQstatus(conn), CONNECTION_OK) << PQerrorMessage(conn);
+    std::string sql = "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '" +
+                      schema_ + "'";
+    PGresult* res = PQexec(conn, sql.c_str());
+    EXPECT_EQ(PQresultStatus(res), PGRES_TUPLES_OK) << PQresultErrorMessage(res);
+    EXPECT_GT(PQntuples(res), 0);
+    PQclear(res);
+    PQfinish(conn);
 }
 
 TestDatabase::~TestDatabase() {

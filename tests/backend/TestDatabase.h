@@ -35,6 +35,8 @@ public:
     // What to hand to openDatabase / --database.
     const std::string& location() const { return location_; }
     DatabaseKind kind() const { return kind_; }
+    // PostgreSQL: ends every server connection of this test, as a database restart would.
+    void cutConnections();
 
 private:
     DatabaseKind kind_;
