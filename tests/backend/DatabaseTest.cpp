@@ -16,7 +16,7 @@ namespace {
 using test::DatabaseKind;
 using test::TestDatabase;
 
-class DatabaseTest : public ::testing::TestWithParam<DatabaseKind> {
+class ServerDatabase : public ::testing::TestWithParam<DatabaseKind> {
 protected:
     std::unique_ptr<Database> open() {
         auto db = openDatabase({.location = store_.location(), .connections = 2});
@@ -26,7 +26,7 @@ protected:
     TestDatabase store_{GetParam()};
 };
 
-TEST_P(DatabaseTest, MigratesOnceAndKeepsTheVersion) {
+TEST_P(ServerDatabase, MigratesOnceAndKeepsTheVersion) {
     {
         auto db = open();
         ASSERT_TRUE(db);
@@ -41,7 +41,7 @@ TEST_P(DatabaseTest, MigratesOnceAndKeepsTheVersion) {
     EXPECT_EQ(*version, schemaMigrations().back().version);
 }
 
-TEST_P(DatabaseTest, AppliesOnlyTheNewSteps) {
+TEST_P(ServerDatabase, AppliesOnlyTheNewSteps) {
     auto db = open();
     ASSERT_TRUE(db);
     std::vector<Migration> later = schemaMigrations();
@@ -55,7 +55,7 @@ TEST_P(DatabaseTest, AppliesOnlyTheNewSteps) {
     EXPECT_TRUE(used.ok()) << used.error();
 }
 
-TEST_P(DatabaseTest, RefusesASchemaNewerThanTheProgram) {
+TEST_P(ServerDatabase, RefusesASchemaNewerThanTheProgram) {
     auto db = open();
     ASSERT_TRUE(db);
     std::vector<Migration> later = schemaMigrations();
@@ -66,7 +66,7 @@ TEST_P(DatabaseTest, RefusesASchemaNewerThanTheProgram) {
     EXPECT_NE(refused.error().find("newer"), std::string::npos);
 }
 
-TEST_P(DatabaseTest, ParametersAreNeverReadAsSql) {
+TEST_P(ServerDatabase, ParametersAreNeverReadAsSql) {
     auto db = open();
     ASSERT_TRUE(db);
     const std::string hostile = "x'); DROP TABLE accounts; --";
@@ -85,7 +85,7 @@ TEST_P(DatabaseTest, ParametersAreNeverReadAsSql) {
     EXPECT_EQ(found->gems, 3);
 }
 
-TEST_P(DatabaseTest, AFailedTransactionLeavesNothingBehind) {
+TEST_P(ServerDatabase, AFailedTransactionLeavesNothingBehind) {
     auto db = open();
     ASSERT_TRUE(db);
     Status failed = db->transact([](SqlSession& s) -> Status {
@@ -104,7 +104,7 @@ TEST_P(DatabaseTest, AFailedTransactionLeavesNothingBehind) {
     EXPECT_FALSE(exists);
 }
 
-TEST_P(DatabaseTest, ABrokenStatementIsAnErrorNotACrash) {
+TEST_P(ServerDatabase, ABrokenStatementIsAnErrorNotACrash) {
     auto db = open();
     ASSERT_TRUE(db);
     Status s = db->transact([](SqlSession& session) -> Status {
@@ -120,7 +120,7 @@ TEST_P(DatabaseTest, ABrokenStatementIsAnErrorNotACrash) {
 }
 
 // Concurrent transactions may share a commit; one that fails must still roll back alone.
-TEST_P(DatabaseTest, ConcurrentTransactionsCommitOrFailEachOnTheirOwn) {
+TEST_P(ServerDatabase, ConcurrentTransactionsCommitOrFailEachOnTheirOwn) {
     auto db = open();
     ASSERT_TRUE(db);
     constexpr int kWorks = 200;
@@ -151,10 +151,10 @@ TEST_P(DatabaseTest, ConcurrentTransactionsCommitOrFailEachOnTheirOwn) {
     EXPECT_EQ(stored, expected);
 }
 
-using PostgresOnly = DatabaseTest;
+using ServerPostgres = ServerDatabase;
 
 // After a database restart the pooled connections are dead; the next requests reconnect.
-TEST_P(PostgresOnly, LostConnectionsAreRepairedBeforeTheNextWork) {
+TEST_P(ServerPostgres, LostConnectionsAreRepairedBeforeTheNextWork) {
     auto db = open();
     ASSERT_TRUE(db);
     store_.cutConnections();
@@ -172,17 +172,17 @@ TEST_P(PostgresOnly, LostConnectionsAreRepairedBeforeTheNextWork) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PostgreSQL, PostgresOnly, ::testing::Values(DatabaseKind::postgresql));
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, ServerPostgres, ::testing::Values(DatabaseKind::postgresql));
 
-INSTANTIATE_TEST_SUITE_P(SQLite, DatabaseTest, ::testing::Values(DatabaseKind::sqlite));
-INSTANTIATE_TEST_SUITE_P(PostgreSQL, DatabaseTest, ::testing::Values(DatabaseKind::postgresql));
+INSTANTIATE_TEST_SUITE_P(SQLite, ServerDatabase, ::testing::Values(DatabaseKind::sqlite));
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, ServerDatabase, ::testing::Values(DatabaseKind::postgresql));
 
-TEST(SqlText, PlaceholdersBecomeSqliteNumberedOnes) {
+TEST(ServerSql, PlaceholdersBecomeSqliteNumberedOnes) {
     EXPECT_EQ(toSqlitePlaceholders("a = $1 AND b = $12 AND c = '$'"),
               "a = ?1 AND b = ?12 AND c = '$'");
 }
 
-TEST(SqlText, PasswordsStayOutOfDescriptions) {
+TEST(ServerSql, PasswordsStayOutOfDescriptions) {
     EXPECT_EQ(withoutPassword("postgresql://game:s3cret@db:5432/quoria"),
               "postgresql://game:***@db:5432/quoria");
     EXPECT_EQ(withoutPassword("postgresql:///q?host=/tmp&password=s3cret&user=x"),
@@ -190,7 +190,7 @@ TEST(SqlText, PasswordsStayOutOfDescriptions) {
     EXPECT_EQ(withoutPassword("postgresql://db/quoria"), "postgresql://db/quoria");
 }
 
-TEST(SqlText, PostgresLocationsAreRecognised) {
+TEST(ServerSql, PostgresLocationsAreRecognised) {
     EXPECT_TRUE(isPostgresLocation("postgresql://x"));
     EXPECT_TRUE(isPostgresLocation("postgres://x"));
     EXPECT_FALSE(isPostgresLocation("/var/lib/storyloom.db"));

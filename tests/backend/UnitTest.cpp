@@ -18,7 +18,7 @@
 namespace sl::backend {
 namespace {
 
-TEST(Form, ReadsEscapesAndPlusSigns) {
+TEST(ServerForm, ReadsEscapesAndPlusSigns) {
     auto form = Form::parse("name=Ana+Lu%C3%ADsa&empty=&flag&x=a%26b%3Dc");
     ASSERT_TRUE(form.ok());
     EXPECT_EQ(form->text("name"), "Ana Lu\xC3\xADsa");
@@ -29,7 +29,7 @@ TEST(Form, ReadsEscapesAndPlusSigns) {
     EXPECT_EQ(form->text("absent"), "");
 }
 
-TEST(Form, RefusesWhatCannotBeReadOneWay) {
+TEST(ServerForm, RefusesWhatCannotBeReadOneWay) {
     for (const char* body : {"a=%zz", "a=%4", "a=%", "a=1&a=2", "=value", "%ZZ=1"})
         EXPECT_FALSE(Form::parse(body).ok()) << body;
     EXPECT_TRUE(Form::parse("").ok());
@@ -43,7 +43,7 @@ GameConfig rules(int max, int period) {
     return c;
 }
 
-TEST(Wallet, FreeKeysFollowTheGamesOwnRules) {
+TEST(ServerWallet, FreeKeysFollowTheGamesOwnRules) {
     struct Case {
         const char* what;
         std::int64_t keys, due, now;
@@ -69,7 +69,7 @@ TEST(Wallet, FreeKeysFollowTheGamesOwnRules) {
     }
 }
 
-TEST(Wallet, SpendingBelowTheMaximumStartsThePeriodOnce) {
+TEST(ServerWallet, SpendingBelowTheMaximumStartsThePeriodOnce) {
     const GameConfig c = rules(5, 100);
     AccountRecord a;
     a.keys = 5;
@@ -83,7 +83,7 @@ TEST(Wallet, SpendingBelowTheMaximumStartsThePeriodOnce) {
     EXPECT_FALSE(spendKeys(a, -1, 1060, c));
 }
 
-TEST(Wallet, TheDailyPeriodTurnsAtTheConfiguredHour) {
+TEST(ServerWallet, TheDailyPeriodTurnsAtTheConfiguredHour) {
     GameConfig c;
     c.dailyRefreshHourUtc = 6;
     const std::int64_t day = 20000 * 86400;
@@ -92,19 +92,19 @@ TEST(Wallet, TheDailyPeriodTurnsAtTheConfiguredHour) {
     EXPECT_EQ(dailyPeriod(day + 5 * 3600, c) + 1, dailyPeriod(day + 7 * 3600, c));
 }
 
-TEST(ChoiceContent, ReadsOnlyTheGamesChoiceKeys) {
+TEST(ServerChoiceContent, ReadsOnlyTheGamesChoiceKeys) {
     EXPECT_EQ(parseChoiceContent("row_57_choice_2"), (std::pair{57, 2}));
     for (const char* bad : {"", "row_57", "row__choice_2", "row_a_choice_2", "row_5_choice_",
                             "row_-5_choice_2", "row_5_choice_2x", "choice_2"})
         EXPECT_FALSE(parseChoiceContent(bad).has_value()) << bad;
 }
 
-TEST(TimeText, WritesUtcWithAZoneMark) {
+TEST(ServerTimeText, WritesUtcWithAZoneMark) {
     EXPECT_EQ(formatUtc(0), "1970-01-01T00:00:00Z");
     EXPECT_EQ(formatUtc(1750000000), "2025-06-15T15:06:40Z");
 }
 
-TEST(AnswerText, ShieldsTheFailureMarkersInValuesOnly) {
+TEST(ServerAnswerText, ShieldsTheFailureMarkersInValuesOnly) {
     Json j = {{"game_name", "Terror"}, {"maintenance_message", "maintenance at noon"},
               {"list", {"error", "fine"}}};
     std::string text = dumpJson(j);
@@ -117,7 +117,7 @@ TEST(AnswerText, ShieldsTheFailureMarkersInValuesOnly) {
     EXPECT_NO_THROW(dumpJson(Json{{"game_name", std::string("\xff\xfe")}}));
 }
 
-TEST(PackagePaths, EntryNamesThatCouldLeaveThePackageAreRefused) {
+TEST(ServerPackagePaths, EntryNamesThatCouldLeaveThePackageAreRefused) {
     for (const char* bad : {"../evil", "a/../../evil", "/etc/passwd", "a\\b", "C:evil", "", "a//b",
                             "./a", "a/.."})
         EXPECT_FALSE(PackageArchive::isSafeEntryName(bad)) << bad;
@@ -134,7 +134,7 @@ std::string readFile(const std::filesystem::path& p) {
     return s.str();
 }
 
-TEST(PackageReading, AManifestWithAnEscapingPathOrAWrongDigestIsNotTrusted) {
+TEST(ServerPackageReading, AManifestWithAnEscapingPathOrAWrongDigestIsNotTrusted) {
     test::TemporaryFolder folder;
     test::writePackage(folder.path() / "evil", "book_1.en",
                        {{"text", "Chapter 1", "../Chapter 1.json", "{}", ""}});
@@ -151,7 +151,7 @@ TEST(PackageReading, AManifestWithAnEscapingPathOrAWrongDigestIsNotTrusted) {
     EXPECT_FALSE(PackageArchive::open("not a zip").ok());
 }
 
-TEST(ScriptPrices, ReadsTextAndImageChoicePricesOfEachRowsLine) {
+TEST(ServerScriptPrices, ReadsTextAndImageChoicePricesOfEachRowsLine) {
     auto prices = readChapterPrices(test::pricedChapterScript(1, 1, 4, 6));
     ASSERT_TRUE(prices.ok()) << prices.error();
     EXPECT_EQ(prices->at({ChoiceList::text, 5, 2}), 4);
