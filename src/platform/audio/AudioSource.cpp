@@ -53,6 +53,13 @@ void AudioSource::stop() {
 
 bool AudioSource::isPlaying() const { return voice_.valid() && device().isPlaying(voice_); }
 
+int AudioSource::playingOneShots() const {
+    if (oneShots_.empty()) return 0;
+    const AudioDevice& d = device();
+    return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(),
+                                          [&](const OneShot& s) { return d.isPlaying(s.voice); }));
+}
+
 void AudioSource::onApplicationPause(bool paused) {
     if (!voice_.valid() && oneShots_.empty()) return;
     AudioDevice& d = device();

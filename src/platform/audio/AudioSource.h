@@ -30,6 +30,8 @@ public:
     void stop();
     // Whether the source's clip (not its one-shots) is playing.
     bool isPlaying() const;
+    // How many one-shots are still sounding.
+    int playingOneShots() const;
 
 protected:
     void awake() override;
