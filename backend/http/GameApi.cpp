@@ -90,7 +90,7 @@ ApiReply GameApi::getToken(const Form&) {
 ApiReply GameApi::getAccount(const Form& form) {
     FieldReader fields(form);
     LoginRequest request;
-    request.token = fields.text("token", 128);
+    request.token = fields.optionalText("token", 128);  // missing: a token error below
     request.userId = fields.optionalText("user_id", 64);
     request.deviceId = fields.optionalText("device_id", 128);
     request.facebookId = fields.optionalText("facebook_id", 128);

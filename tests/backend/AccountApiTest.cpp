@@ -136,8 +136,11 @@ TEST_P(AccountApi, UntrustedTokensAnswerTokenErrorOnEveryEndpoint) {
             EXPECT_NE(r.body.find("token error"), std::string::npos)
                 << endpoint << " with a " << what << " token: " << r.body;
         }
-    Reply account = server.post("get_account_api", accountFields(std::string(32, 'f'), ""));
-    EXPECT_NE(account.body.find("token error"), std::string::npos);
+    for (const Fields& fields : {accountFields(std::string(32, 'f'), ""),
+                                 Fields{{"user_id", p.userId}}}) {
+        Reply account = server.post("get_account_api", fields);
+        EXPECT_NE(account.body.find("token error"), std::string::npos) << account.body;
+    }
 }
 
 TEST_P(AccountApi, TokensExpire) {

@@ -11,6 +11,15 @@ bin=${STORYLOOM_PG_BIN:-/usr/lib/postgresql/15/bin}
 command=${1:?start or stop}
 state=${2:?state file}
 
+# useradd and userdel refuse to run while another holds the account files' lock: retry.
+with_retries() {
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    "$@" 2>/dev/null && return 0
+    sleep 0.5
+  done
+  "$@"
+}
+
 as_owner() {
   if [ -n "${owner:-}" ]; then runuser -u "$owner" -- "$@"; else "$@"; fi
 }
@@ -22,7 +31,7 @@ start)
   owner=""
   if [ "$(id -u)" -eq 0 ]; then
     owner="slpg$(basename "$dir" | cut -d. -f2 | tr 'A-Z' 'a-z')"
-    useradd -M -r -s /usr/sbin/nologin "$owner"
+    with_retries useradd -M -r -s /usr/sbin/nologin "$owner"
     chown "$owner" "$dir"
   fi
   chmod 700 "$dir"
@@ -49,7 +58,7 @@ stop)
     as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null || true
   fi
   [ -n "$dir" ] && rm -rf "$dir"
-  if [ -n "$owner" ] && id "$owner" >/dev/null 2>&1; then userdel "$owner" || true; fi
+  if [ -n "$owner" ] && id "$owner" >/dev/null 2>&1; then with_retries userdel "$owner" || true; fi
   rm -f "$state"
   echo "PostgreSQL stopped"
   ;;
