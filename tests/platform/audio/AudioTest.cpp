@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -139,8 +140,9 @@ TEST_F(SilentAudioTest, OneShotsOverlapAndStopStopsThem) {
     EXPECT_FALSE(source.isPlaying());
 }
 
-// The real mixer on SDL's dummy driver (the tests' environment sets SDL_AUDIODRIVER=dummy).
+// The real mixer on SDL's dummy driver (no sound card needed).
 TEST(DeviceAudio, PlaysAndStopsOnTheMixer) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     Engine engine{Clock::fixedStep()};
     AudioDevice& device = engine.service<AudioDevice>();
     if (device.silent()) GTEST_SKIP() << "no sound driver at all here";
