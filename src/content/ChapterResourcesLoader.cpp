@@ -89,7 +89,7 @@ std::vector<ChapterResource> ChapterResourcesLoader::gatherNeeds(const std::vect
 
 void ChapterResourcesLoader::addNeeds(std::vector<ChapterResource> needed) {
     for (ChapterResource& r : needed) {
-        std::vector<ChapterResource>& list = Resources[r.Type];
+        std::deque<ChapterResource>& list = Resources[r.Type];
         bool known = std::any_of(list.begin(), list.end(), [&](const ChapterResource& k) { return k.Name == r.Name; });
         if (!known) list.push_back(std::move(r));
     }

@@ -9,6 +9,7 @@
 // Pictures are decoded on worker threads, all at once; pictures the templates name are
 // loaded in the same pass and kept while the loader lives, so dressing up never waits.
 #include <any>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -35,7 +36,8 @@ public:
 
     // Presenters asked for their needs, searched in order (a scene setting).
     std::vector<Dialog*> DialogObjects;
-    std::map<ChapterResourceType, std::vector<ChapterResource>> Resources;
+    // Lists only grow, and what GetResource hands out stays where it is while the loader lives.
+    std::map<ChapterResourceType, std::deque<ChapterResource>> Resources;
     // The book package to load from; set by the chapter controller before loading.
     std::shared_ptr<Package> ResourcesBundle;
 

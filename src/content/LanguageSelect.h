@@ -22,6 +22,9 @@ public:
     void Open(std::function<void(const std::string&)> onChosen);
     void Confirm(const std::string& SelectedLanguage);
 
+protected:
+    void awake() override { group(); }
+
 private:
     AlphaGroup& group();
     void fadeTo(float alpha, std::function<void()> then);
