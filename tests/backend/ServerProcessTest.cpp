@@ -2,6 +2,8 @@
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -139,6 +141,38 @@ TEST(ServerProcess, SigtermFinishesTheRequestInFlightAndExitsCleanly) {
     EXPECT_EQ(exitCode(pid), 0) << readFile(log);
     EXPECT_NE(readFile(log).find("stopped"), std::string::npos);
     EXPECT_NE(readFile(folder.path() / "access.log").find("get_token_api"), std::string::npos);
+}
+
+// The sample data folder in the repository starts a server with the demo book on its shelf.
+TEST(ServerProcess, TheSampleDataFolderServesTheDemoBook) {
+    TemporaryFolder folder;
+    std::filesystem::copy(std::string(STORYLOOM_SOURCE_DIR) + "/backend/sample-data", folder.path(),
+                          std::filesystem::copy_options::recursive);
+    auto log = folder.path() / "log.txt";
+    pid_t pid = start({"--data", folder.path().string(), "--port", "0"}, log);
+    int port = waitForPort(log);
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    auto post = [&](const std::string& endpoint, const std::string& body) {
+        auto res = client.Post("/Quoria/" + endpoint + ".php", body, "application/x-www-form-urlencoded");
+        return res ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json();
+    };
+    std::string token = post("get_token_api", "device_id=").value("token", "");
+    auto account = post("get_account_api", "user_id=&token=" + token);
+    std::string auth = "user_id=" + account.value("user_id", "") + "&token=" + token;
+    auto shelf = post("get_book_list_api", auth);
+    const auto& book = shelf["category_list"][0]["book_list"][0];
+    EXPECT_EQ(book["book_id"], 1);
+    EXPECT_EQ(book["released_chapter"], 3);
+    auto config = post("game_config_api", auth + "&platform_type=a");
+    EXPECT_EQ(config["result_code"], "200");
+    EXPECT_EQ(config["patch_version"], "1.0.0");
+    auto start = post("update_user_action_api",
+                      auth + "&action_type=book_start&action_content=&book_id=1&chapter_id=3&price=" +
+                          std::to_string(config.value("chapter_price", 0)));
+    EXPECT_EQ(start["result_code"], "200");
+    kill(pid, SIGTERM);
+    EXPECT_EQ(exitCode(pid), 0) << readFile(log);
 }
 
 }  // namespace
