@@ -75,20 +75,16 @@ private:
 
 void addBackground(Node& canvas) {
     Node& bg = canvas.createChild("background");
-    bg.setSize({1920, 1920});  // covers the portrait screen, cropped at the sides
+    // Covers the portrait screen, cropped at the sides; at the 540×960 window one picture
+    // pixel is one screen pixel, which the software renderer copies fastest.
+    bg.setSize({2048, 2048});
     auto texture = Engine::current().service<Renderer>().loadTexture(
         std::string(STORYLOOM_BOOKS_DIR) + "/book_1/images/backgrounds/bg_cafe.png");
     auto& image = bg.addComponent<Image>(Sprite(texture));
     image.setDrawEmptyAsColor(true);
-    image.setColor(texture ? Color::white() : Color{0.55f, 0.42f, 0.35f, 1});
-    image.setRaycastTarget(false);
     // A soft dusk over the picture, so the bubbles stand out.
-    Node& shade = canvas.createChild("shade");
-    shade.setSize({1920, 1920});
-    auto& dim = shade.addComponent<Image>();
-    dim.setDrawEmptyAsColor(true);
-    dim.setColor({0.12f, 0.08f, 0.16f, 0.28f});
-    dim.setRaycastTarget(false);
+    image.setColor(texture ? Color{1, 1, 1, 1} : Color{0.55f, 0.42f, 0.35f, 1});
+    image.setRaycastTarget(false);
 }
 
 Node& addChoice(Node& parent, int index, const char* text) {
