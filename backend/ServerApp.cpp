@@ -14,7 +14,8 @@ Result<std::unique_ptr<ServerApp>> ServerApp::create(ServerOptions options, Cloc
     std::filesystem::create_directories(options.dataDir, ec);
     if (!std::filesystem::is_directory(options.dataDir))
         return Error{"the data folder " + options.dataDir.string() + " cannot be made"};
-    app->data_ = std::make_unique<DataFolder>(options.dataDir, options.recheckFiles);
+    app->data_ = std::make_unique<DataFolder>(options.dataDir, options.recheckFiles,
+                                              options.packagesDir);
     if (auto s = app->data_->check(); !s) return Error{s.error()};
 
     DatabaseOptions db;

@@ -14,6 +14,7 @@ namespace sl::backend {
 
 struct ServerOptions {
     std::filesystem::path dataDir = "data";
+    std::filesystem::path packagesDir;  // built packages served to every platform, or none
     std::string database;  // "" for storyloom.db in the data folder
     int databaseConnections = 16;
     HttpOptions http;

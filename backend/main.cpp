@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
                    "Data folder: settings.json, game_config.json, book_list.json, content/ and the "
                    "SQLite database")
         ->capture_default_str();
+    std::string packages;
+    cli.add_option("--packages", packages,
+                   "A folder of built packages (the build's packages/) served to every platform");
     cli.add_option("--database", options.database,
                    "postgresql://... to use PostgreSQL instead of SQLite in the data folder");
     cli.add_option("--threads", options.http.threads,
@@ -35,6 +38,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     options.dataDir = data;
+    options.packagesDir = packages;
     if (!accessLog.empty() && accessLog != "-")
         accessLog = (std::filesystem::path(data) / accessLog).string();
     options.http.accessLogPath = accessLog;

@@ -27,7 +27,8 @@ std::uint32_t versionOf(const std::string& sha256Hex) {
 
 }  // namespace
 
-ContentLibrary::ContentLibrary(fs::path root) : root_(std::move(root)) {}
+ContentLibrary::ContentLibrary(fs::path root, fs::path builtPackages)
+    : root_(std::move(root)), builtPackages_(std::move(builtPackages)) {}
 
 bool ContentLibrary::isPlainName(std::string_view s) {
     if (s.empty() || s == "." || s == ".." || s.size() > 128) return false;
@@ -51,6 +52,10 @@ Result<std::shared_ptr<const PackageFile>> ContentLibrary::package(std::string_v
     }
     fs::path common = root_ / kCommonFolder / patch / name;
     if (fs::is_regular_file(common, ec)) return load(common);
+    if (!builtPackages_.empty()) {
+        fs::path built = builtPackages_ / name;
+        if (fs::is_regular_file(built, ec)) return load(built);
+    }
     return Error{"no such package"};
 }
 
@@ -86,13 +91,18 @@ std::vector<std::string> ContentLibrary::packageNames(std::string_view patch) co
     std::set<std::string> names;
     std::error_code ec;
     if (!isPlainName(patch)) return {};
-    for (const auto& folder : fs::directory_iterator(root_, ec)) {
-        fs::path dir = folder.path() / patch;
-        if (!fs::is_directory(dir, ec)) continue;
+    auto addFrom = [&](const fs::path& dir) {
+        if (!fs::is_directory(dir, ec)) return;
         for (const auto& entry : fs::directory_iterator(dir, ec)) {
             std::string name = entry.path().filename().string();
             if (entry.is_regular_file(ec) && isPlainName(name)) names.insert(name);
         }
+    };
+    for (const auto& folder : fs::directory_iterator(root_, ec)) addFrom(folder.path() / patch);
+    if (!builtPackages_.empty()) {
+        addFrom(builtPackages_);
+        // The build writes a dependency file beside each package; those are no packages.
+        std::erase_if(names, [](const std::string& n) { return n.ends_with(".d"); });
     }
     return {names.begin(), names.end()};
 }

@@ -2,7 +2,9 @@
 // Content packages in the data folder, as the game downloads them:
 //   content/<platform folder>/<patch version>/<package name>
 // with content/common/<patch version>/<package name> serving every platform that has no file
-// of its own. Files are read into memory once per change and their SHA-256 kept beside them.
+// of its own, and last a flat folder of built packages (the build's packages/ folder) serving
+// every platform and patch version. Files are read into memory once per change and their
+// SHA-256 kept beside them.
 #include "platform/core/Result.h"
 
 #include <cstdint>
@@ -28,7 +30,7 @@ class ContentLibrary {
 public:
     static constexpr const char* kCommonFolder = "common";
 
-    explicit ContentLibrary(std::filesystem::path root);
+    explicit ContentLibrary(std::filesystem::path root, std::filesystem::path builtPackages = {});
 
     // A segment that can name nothing outside its folder: letters, digits, '.', '_' and '-',
     // and neither "." nor "..".
@@ -47,6 +49,7 @@ private:
     Result<std::shared_ptr<const PackageFile>> load(const std::filesystem::path& path);
 
     std::filesystem::path root_;
+    std::filesystem::path builtPackages_;
     std::mutex mutex_;
     std::map<std::filesystem::path, std::shared_ptr<const PackageFile>> cache_;
 };

@@ -2,12 +2,13 @@
 
 namespace sl::backend {
 
-DataFolder::DataFolder(std::filesystem::path root, std::chrono::milliseconds recheck)
+DataFolder::DataFolder(std::filesystem::path root, std::chrono::milliseconds recheck,
+                       std::filesystem::path builtPackages)
     : root_(std::move(root)),
       settings_(root_ / "settings.json", parseServerSettings, recheck),
       config_(root_ / "game_config.json", parseGameConfig, recheck),
       catalog_(root_ / "book_list.json", BookCatalog::parse, recheck),
-      content_(root_ / "content") {}
+      content_(root_ / "content", std::move(builtPackages)) {}
 
 Status DataFolder::check() {
     for (auto [path, problem] : {std::pair{settings_.path(), settings_.problem()},

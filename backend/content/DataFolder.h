@@ -12,8 +12,10 @@ namespace sl::backend {
 
 class DataFolder {
 public:
+    // `builtPackages`: a flat folder of packages served after the data folder's own.
     explicit DataFolder(std::filesystem::path root,
-                        std::chrono::milliseconds recheck = std::chrono::seconds(1));
+                        std::chrono::milliseconds recheck = std::chrono::seconds(1),
+                        std::filesystem::path builtPackages = {});
 
     // At start-up every file that exists must be readable; the message names the file.
     Status check();

@@ -1,6 +1,6 @@
 #include "backend/content/ScriptPrices.h"
 
-#include "story/ChapterScript.h"
+#include "story/script/ChapterScript.h"
 
 #include <set>
 

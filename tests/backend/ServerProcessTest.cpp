@@ -148,8 +148,14 @@ TEST(ServerProcess, TheSampleDataFolderServesTheDemoBook) {
     TemporaryFolder folder;
     std::filesystem::copy(std::string(STORYLOOM_SOURCE_DIR) + "/backend/sample-data", folder.path(),
                           std::filesystem::copy_options::recursive);
+    // The build's packages/ folder: packages beside their dependency files.
+    TemporaryFolder built;
+    std::ofstream(built.path() / "book_1.en") << "demo package";
+    std::ofstream(built.path() / "book_1.en.d") << "book_1.en: sources";
     auto log = folder.path() / "log.txt";
-    pid_t pid = start({"--data", folder.path().string(), "--port", "0"}, log);
+    pid_t pid = start({"--data", folder.path().string(), "--port", "0", "--packages",
+                       built.path().string()},
+                      log);
     int port = waitForPort(log);
     ASSERT_GT(port, 0);
     httplib::Client client("127.0.0.1", port);
@@ -167,6 +173,11 @@ TEST(ServerProcess, TheSampleDataFolderServesTheDemoBook) {
     auto config = post("game_config_api", auth + "&platform_type=a");
     EXPECT_EQ(config["result_code"], "200");
     EXPECT_EQ(config["patch_version"], "1.0.0");
+    ASSERT_EQ(config["asset_bundle_data"].size(), 1u) << config.dump();
+    EXPECT_EQ(config["asset_bundle_data"][0]["asset_name"], "book_1.en");
+    auto package = client.Get("/content/Android/1.0.0/book_1.en");
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->body, "demo package");
     auto start = post("update_user_action_api",
                       auth + "&action_type=book_start&action_content=&book_id=1&chapter_id=3&price=" +
                           std::to_string(config.value("chapter_price", 0)));
