@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/richtext/RichTextLabel.h"
 #include "text/boxes/GenericMessageBox.h"
@@ -42,6 +43,16 @@ TEST(BubblesDemo, PlaysThroughAndWritesItsScreenshots) {
     }
     EXPECT_EQ(log.count("not found"), 0);
     EXPECT_EQ(log.count("cannot"), 0);
+
+    // A tapped choice is said by Mia, and the choices come back after it.
+    engine.service<Input>().tapNode(*scene.findInDescendants("choice_1"));
+    engine.runFrames(30);
+    Node* mia = scene.findInDescendants("dialog")->child(1);
+    auto* said = mia->find("content")->getComponent<RichTextLabel>();
+    EXPECT_EQ(said->text(), "I'm not ready to hear it.");
+    EXPECT_EQ(scene.findInDescendants("choice_0")->localScale(), (Vec2{0, 0}));
+    engine.runFrames(120);
+    EXPECT_EQ(scene.findInDescendants("choice_0")->localScale(), (Vec2{1, 1}));
 }
 
 }  // namespace

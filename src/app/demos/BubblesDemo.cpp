@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Button.h"
 #include "platform/render/AlphaGroup.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
@@ -39,13 +40,40 @@ public:
     GenericMessageBox* left = nullptr;
     GenericMessageBox* right = nullptr;
     std::array<Node*, 3> buttons{};
+    bool choosing_ = false;
+
+    // A choice is answered by Mia, then the choices come back.
+    void choose(std::size_t index) {
+        if (choosing_) return;
+        choosing_ = true;
+        startRoutine(answer(index));
+    }
 
 protected:
     void start() override { startRoutine(play()); }
 
 private:
-    Routine play() {
+    Routine answer(std::size_t index) {
         auto& tweens = engine().service<TweenManager>();
+        for (Node* b : buttons) tweens.scale(*b, 0.0f, 0.2).setEase(Ease::inCubic);
+        bool said = false;
+        left->Show(choices[index], "Mia", [&] { said = true; });
+        co_await WaitUntil{[&] { return said; }};
+        co_await Seconds{0.6};
+        popChoices();
+        choosing_ = false;
+    }
+
+    void popChoices() {
+        auto& tweens = engine().service<TweenManager>();
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            buttons[i]->setActive(true);
+            buttons[i]->setLocalScale({0, 0});
+            tweens.scale(*buttons[i], 1.0f, 0.3).setEase(Ease::outBack).setDelay(0.12 * static_cast<double>(i));
+        }
+    }
+
+    Routine play() {
         narrationBox->node().setActive(true);
         narrationBox->Show(narration, "");
         co_await Seconds{0.5};
@@ -56,11 +84,7 @@ private:
         bool rightShown = false;
         enter(*right, 700, [&] { right->Show(rightLine, "Leo", [&] { rightShown = true; }); });
         co_await WaitUntil{[&] { return rightShown; }};
-        for (std::size_t i = 0; i < buttons.size(); ++i) {
-            buttons[i]->setActive(true);
-            buttons[i]->setLocalScale({0, 0});
-            tweens.scale(*buttons[i], 1.0f, 0.3).setEase(Ease::outBack).setDelay(0.12 * static_cast<double>(i));
-        }
+        popChoices();
     }
 
     // Slides a bubble in from one side, then calls `shown` to put its text in.
@@ -81,13 +105,12 @@ void addBackground(Node& canvas) {
     auto texture = Engine::current().service<Renderer>().loadTexture(
         std::string(STORYLOOM_BOOKS_DIR) + "/book_1/images/backgrounds/bg_cafe.png");
     auto& image = bg.addComponent<Image>(Sprite(texture));
-    image.setDrawEmptyAsColor(true);
-    // A soft dusk over the picture, so the bubbles stand out.
-    image.setColor(texture ? Color{1, 1, 1, 1} : Color{0.55f, 0.42f, 0.35f, 1});
+    image.setDrawEmptyAsColor(true);  // a warm brown when the picture is missing
+    image.setColor(texture ? Color::white() : Color{0.55f, 0.42f, 0.35f, 1});
     image.setRaycastTarget(false);
 }
 
-Node& addChoice(Node& parent, int index, const char* text) {
+Node& addChoice(Node& parent, int index, const char* text, BubblesDemoDirector& director) {
     Node& button = parent.createChild("choice_" + std::to_string(index));
     button.setSize({760, 118});
     button.setLocalPosition({0, -380.f - 150.f * static_cast<float>(index)});
@@ -104,6 +127,7 @@ Node& addChoice(Node& parent, int index, const char* text) {
     label.setColor({0.29f, 0.20f, 0.42f, 1});
     label.setAlignment(HorizontalAlign::center, VerticalAlign::middle);
     label.setText(text);
+    button.addComponent<Button>().onClick.add([&director, index] { director.choose(static_cast<std::size_t>(index)); });
     button.setActive(false);
     return button;
 }
@@ -129,7 +153,8 @@ void buildBubblesDemo(Scene& scene) {
     director.right->SetDirection(false);
 
     Node& choicesNode = stage.createChild("choices");
-    for (int i = 0; i < 3; ++i) director.buttons[static_cast<std::size_t>(i)] = &addChoice(choicesNode, i, choices[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        director.buttons[i] = &addChoice(choicesNode, static_cast<int>(i), choices[i], director);
 }
 
 }  // namespace sl
