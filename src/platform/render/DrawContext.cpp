@@ -47,12 +47,19 @@ void DrawContext::drawTexture(const Texture& texture, RectF local, RectF source,
     if (axisAligned(transform_)) {
         const Vec2 tl = transform_.apply({local.x, local.y + local.h});
         const Vec2 br = transform_.apply({local.x + local.w, local.y});
-        SDL_FRect dst{std::min(tl.x, br.x), std::min(tl.y, br.y), std::abs(br.x - tl.x),
-                      std::abs(br.y - tl.y)};
-        SDL_Rect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
-                     static_cast<int>(std::lround(source.w)), static_cast<int>(std::lround(source.h))};
         const bool flipH = (tl.x > br.x) != flipX;
         const bool flipV = tl.y > br.y;
+        const SDL_Rect src{static_cast<int>(std::lround(source.x)),
+                           static_cast<int>(std::lround(source.y)),
+                           static_cast<int>(std::lround(source.w)),
+                           static_cast<int>(std::lround(source.h))};
+        if (texture.hasPixels()) {
+            drawSoftware(texture, src, std::min(tl.x, br.x), std::min(tl.y, br.y),
+                         std::max(tl.x, br.x), std::max(tl.y, br.y), flipH, flipV, c);
+            return;
+        }
+        SDL_FRect dst{std::min(tl.x, br.x), std::min(tl.y, br.y), std::abs(br.x - tl.x),
+                      std::abs(br.y - tl.y)};
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
         if (!flipH && !flipV) {
@@ -77,6 +84,28 @@ void DrawContext::drawTexture(const Texture& texture, RectF local, RectF source,
     drawTriangles(&texture, quad, indices);
 }
 
+void DrawContext::drawSoftware(const Texture& texture, const SDL_Rect& src, float x0, float y0,
+                               float x1, float y1, bool flipH, bool flipV, const SDL_Color& c) {
+    // Whole pixels, edges rounded, so nine-slice pieces meet without gaps or overlaps.
+    const int left = static_cast<int>(std::lround(x0)), top = static_cast<int>(std::lround(y0));
+    const SDL_Rect dst{left, top, static_cast<int>(std::lround(x1)) - left,
+                       static_cast<int>(std::lround(y1)) - top};
+    if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
+    SDL_Texture* tex = texture.sdlTexture();
+    const SDL_Rect* from = &src;
+    if (dst.w != src.w || dst.h != src.h || flipH || flipV) {
+        tex = texture.scaledCopy(sdl_, src.x, src.y, src.w, src.h, dst.w, dst.h, flipH, flipV,
+                                 renderer_.frameIndex());
+        from = nullptr;
+        if (!tex) return;
+    }
+    SDL_SetTextureBlendMode(tex, texture.opaque() && c.a == 255 ? SDL_BLENDMODE_NONE
+                                                                 : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_RenderCopy(sdl_, tex, from, &dst);
+}
+
 void DrawContext::drawTriangles(const Texture* texture, std::span<const DrawVertex> vertices,
                                 std::span<const int> indices) {
     if (vertices.empty()) return;
@@ -86,6 +115,7 @@ void DrawContext::drawTriangles(const Texture* texture, std::span<const DrawVert
         tex = texture->sdlTexture();
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);  // vertex colours may carry alpha
     }
     const std::size_t n = vertices.size();
     scratchXY_.resize(n * 2);

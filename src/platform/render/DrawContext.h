@@ -8,6 +8,8 @@
 #include "platform/core/Math.h"
 #include "platform/render/Sprite.h"
 
+struct SDL_Color;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 
@@ -61,6 +63,8 @@ public:
 
 private:
     void applyClip();
+    void drawSoftware(const Texture& texture, const SDL_Rect& src, float x0, float y0, float x1,
+                      float y1, bool flipH, bool flipV, const SDL_Color& c);
 
     Renderer& renderer_;
     SDL_Renderer* sdl_;

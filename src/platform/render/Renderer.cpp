@@ -70,6 +70,8 @@ std::unique_ptr<Renderer> Renderer::window(Engine& engine, int width, int height
 void Renderer::init() {
     startImageCodecs();
     if (sdl_) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    software_ = sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     context_ = std::make_unique<DrawContext>(*this, sdl_);
     engine_.joinPhase(FramePhase::render, *this);
 }

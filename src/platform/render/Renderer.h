@@ -90,6 +90,7 @@ public:
 
     // For code inside src/platform only.
     SDL_Renderer* sdlRenderer() const { return sdl_; }
+    bool isSoftware() const { return software_; }
 
 private:
     Renderer(Engine& engine, SDL_Window* window, SDL_Renderer* sdl);
@@ -106,6 +107,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* target_ = nullptr;  // headless only
     SDL_Renderer* sdl_ = nullptr;
+    bool software_ = false;
     std::unique_ptr<DrawContext> context_;
     DrawOrder order_;
     std::uint64_t frameIndex_ = 0;

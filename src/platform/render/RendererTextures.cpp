@@ -72,7 +72,10 @@ TextureRef Renderer::adopt(SDL_Surface* surface, std::string name, bool cache) {
     }
     SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeLinear);
-    auto texture = std::make_shared<Texture>(sdlTexture, surface->w, surface->h, name);
+    // The software renderer keeps the pixels to make scaled copies from (see Texture).
+    SDL_Surface* pixels =
+        software_ ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    auto texture = std::make_shared<Texture>(sdlTexture, surface->w, surface->h, name, pixels);
     if (live_.size() > 64 && live_.size() >= 2 * liveAfterPrune_) {
         std::erase_if(live_, [](const std::weak_ptr<Texture>& w) { return w.expired(); });
         liveAfterPrune_ = live_.size();

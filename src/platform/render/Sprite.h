@@ -1,11 +1,15 @@
 #pragma once
 // Pictures as the drawing code sees them: a texture (opaque, owned by the renderer), and a
 // sprite, which is a rectangle of a texture with nine-slice borders and a pivot.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Math.h"
 
+struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace sl {
@@ -30,7 +34,9 @@ struct Borders {
 // When the renderer goes away first the texture turns empty and draws nothing.
 class Texture {
 public:
-    Texture(SDL_Texture* texture, int width, int height, std::string name);
+    // pixels (owned, may be null) keeps a copy for the software renderer's scaled copies.
+    Texture(SDL_Texture* texture, int width, int height, std::string name,
+            SDL_Surface* pixels = nullptr);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -39,15 +45,33 @@ public:
     int height() const { return height_; }
     const std::string& name() const { return name_; }
     bool valid() const { return texture_ != nullptr; }
+    // Every pixel fully opaque (found from the kept pixels, or told): drawn without blending
+    // while its tint is opaque, which the software renderer copies several times faster.
+    bool opaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
 
     // For code inside src/platform only.
     SDL_Texture* sdlTexture() const { return texture_; }
     void release();
+    bool hasPixels() const { return pixels_ != nullptr; }
+    // The software renderer blends a picture fast only at its own size, so it draws scaled
+    // (and mirrored) pictures from copies made once at the size drawn. Null without pixels.
+    SDL_Texture* scaledCopy(SDL_Renderer* sdl, int srcX, int srcY, int srcW, int srcH, int w,
+                            int h, bool flipH, bool flipV, std::uint64_t frame) const;
 
 private:
+    struct ScaledCopy {
+        int srcX, srcY, srcW, srcH, w, h;
+        bool flipH, flipV;
+        SDL_Texture* texture;
+        std::uint64_t lastUsed;
+    };
     SDL_Texture* texture_;
     int width_, height_;
     std::string name_;
+    SDL_Surface* pixels_;
+    bool opaque_ = false;
+    mutable std::vector<ScaledCopy> copies_;
 };
 using TextureRef = std::shared_ptr<Texture>;
 
