@@ -41,7 +41,8 @@ void buildStoryScreen(Engine& engine, Renderer& r, int parts = all) {
     Node& camera = scene.createNode("StoryCamera");
     camera.addComponent<Camera2D>();
     camera.addComponent<CoverEffect>();
-    scene.createNode("background").addComponent<Image>(art(r, "books/book_1/images/backgrounds/bg_cafe.png"));
+    scene.createNode("background")
+        .addComponent<Image>(art(r, "books/book_1/images/backgrounds/bg_cafe.png"));
     Node& character = scene.createNode("char_1");
     character.setLocalPosition({0, -1.5f});
     for (const char* layer : {"hair_back", "body", "emotion_0", "hair"}) {
@@ -77,8 +78,8 @@ void BM_StoryFrameSoftware540x960(benchmark::State& state) {
     buildStoryScreen(engine, renderer);
     engine.runFrame();
     for (auto _ : state) renderer.renderFrame();
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StoryFrameSoftware540x960)->Unit(benchmark::kMillisecond);
 

@@ -9,7 +9,7 @@ struct Mix_Chunk;
 namespace sl {
 
 class AudioClip {
-public:
+  public:
     AudioClip(std::string name, double lengthSeconds, Mix_Chunk* chunk);
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
@@ -23,7 +23,7 @@ public:
     Mix_Chunk* chunk() const { return chunk_; }
     void release();
 
-private:
+  private:
     std::string name_;
     double length_;
     Mix_Chunk* chunk_;

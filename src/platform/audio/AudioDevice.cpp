@@ -25,14 +25,18 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int mixVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
 AudioClip::AudioClip(std::string name, double lengthSeconds, Mix_Chunk* chunk)
     : name_(std::move(name)), length_(lengthSeconds), chunk_(chunk) {}
 
-AudioClip::~AudioClip() { release(); }
+AudioClip::~AudioClip() {
+    release();
+}
 
 void AudioClip::release() {
     if (chunk_) Mix_FreeChunk(chunk_);
@@ -69,7 +73,9 @@ AudioDevice::~AudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-double AudioDevice::now() const { return engine_.clock().unscaledTime(); }
+double AudioDevice::now() const {
+    return engine_.clock().unscaledTime();
+}
 
 AudioClipRef AudioDevice::loadClip(const std::string& path) {
     if (auto it = cache_.find(path); it != cache_.end()) return it->second;
@@ -138,7 +144,8 @@ VoiceId AudioDevice::play(const AudioClip& clip, bool loop, float volume) {
         }
         return {};
     }
-    voices_[channel] = {nextSerial_++, now(), -1, clip.length(), loop, std::clamp(volume, 0.0f, 1.0f)};
+    voices_[channel] = {nextSerial_++, now(), -1,
+                        clip.length(), loop,  std::clamp(volume, 0.0f, 1.0f)};
     return {channel, voices_[channel].serial};
 }
 

@@ -26,7 +26,7 @@ struct VoiceId {
 };
 
 class AudioDevice : public EngineService {
-public:
+  public:
     enum class Mode { device, silent };
 
     // Opens the sound device, or runs silent when it cannot.
@@ -54,7 +54,7 @@ public:
 
     static constexpr int channelCount = 32;
 
-private:
+  private:
     struct Voice {
         std::uint64_t serial = 0;
         double started = 0;  // silent driver: unscaled time of the start

@@ -6,7 +6,9 @@
 
 namespace sl {
 
-AudioDevice& AudioSource::device() const { return engine().service<AudioDevice>(); }
+AudioDevice& AudioSource::device() const {
+    return engine().service<AudioDevice>();
+}
 
 void AudioSource::awake() {
     if (playOnAwake_) play();
@@ -51,7 +53,9 @@ void AudioSource::stop() {
     oneShots_.clear();
 }
 
-bool AudioSource::isPlaying() const { return voice_.valid() && device().isPlaying(voice_); }
+bool AudioSource::isPlaying() const {
+    return voice_.valid() && device().isPlaying(voice_);
+}
 
 int AudioSource::playingOneShots() const {
     if (oneShots_.empty()) return 0;

@@ -11,7 +11,7 @@
 namespace sl {
 
 class AudioSource : public Component {
-public:
+  public:
     const AudioClipRef& clip() const { return clip_; }
     // A new clip stops the one playing.
     void setClip(AudioClipRef clip);
@@ -33,13 +33,13 @@ public:
     // How many one-shots are still sounding.
     int playingOneShots() const;
 
-protected:
+  protected:
     void awake() override;
     void onDisable() override { stop(); }
     void onDestroy() override { stop(); }
     void onApplicationPause(bool paused) override;
 
-private:
+  private:
     AudioDevice& device() const;
     struct OneShot {
         VoiceId voice;

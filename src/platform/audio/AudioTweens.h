@@ -8,8 +8,8 @@ namespace sl {
 
 inline Tween fadeVolume(TweenManager& tweens, AudioSource& source, float to, double duration) {
     return tweens.value(
-        &source, [&source] { return source.volume(); },
-        [&source](float v) { source.setVolume(v); }, to, duration);
+        &source, [&source] { return source.volume(); }, [&source](float v) { source.setVolume(v); },
+        to, duration);
 }
 
 }  // namespace sl

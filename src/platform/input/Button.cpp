@@ -32,7 +32,8 @@ void ClickListeners::invoke(const Component& owner) {
 bool groupsAllowInteraction(const Node& node) {
     for (const Node* n = &node; n; n = n->parent())
         for (const auto& c : n->components())
-            if (auto* g = dynamic_cast<const AlphaGroup*>(c.get()); g && g->enabled() && !g->interactable())
+            if (auto* g = dynamic_cast<const AlphaGroup*>(c.get());
+                g && g->enabled() && !g->interactable())
                 return false;
     return true;
 }
@@ -45,10 +46,16 @@ void Button::click() {
     if (isInteractable()) onClick.invoke(*this);
 }
 
-void Button::onPointerDown(const PointerEvent&) { pressed_ = isInteractable(); }
+void Button::onPointerDown(const PointerEvent&) {
+    pressed_ = isInteractable();
+}
 
-void Button::onPointerUp(const PointerEvent&) { pressed_ = false; }
+void Button::onPointerUp(const PointerEvent&) {
+    pressed_ = false;
+}
 
-void Button::onPointerClick(const PointerEvent&) { click(); }
+void Button::onPointerClick(const PointerEvent&) {
+    click();
+}
 
 }  // namespace sl

@@ -12,14 +12,14 @@ namespace sl {
 // Listeners called in the order they were added; one may add or remove listeners (itself
 // included) while they are called.
 class ClickListeners {
-public:
+  public:
     int add(std::function<void()> listener);
     void remove(int id);
     void clear() { listeners_.clear(); }
     std::size_t size() const { return listeners_.size(); }
     void invoke(const Component& owner);
 
-private:
+  private:
     struct Entry {
         int id;
         std::function<void()> call;
@@ -29,7 +29,7 @@ private:
 };
 
 class Button : public Component, public PointerHandler {
-public:
+  public:
     ClickListeners onClick;
 
     bool interactable() const { return interactable_; }
@@ -44,10 +44,10 @@ public:
     void onPointerUp(const PointerEvent& event) override;
     void onPointerClick(const PointerEvent& event) override;
 
-protected:
+  protected:
     void onDisable() override { pressed_ = false; }
 
-private:
+  private:
     bool interactable_ = true;
     bool pressed_ = false;
 };

@@ -9,6 +9,8 @@ bool HitBox2D::contains(Vec2 local) const {
     return std::abs(d.x) <= size_.x * 0.5f && std::abs(d.y) <= size_.y * 0.5f;
 }
 
-bool HitCircle2D::contains(Vec2 local) const { return (local - offset_).length() <= radius_; }
+bool HitCircle2D::contains(Vec2 local) const {
+    return (local - offset_).length() <= radius_;
+}
 
 }  // namespace sl

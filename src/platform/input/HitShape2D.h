@@ -7,12 +7,12 @@
 namespace sl {
 
 class HitShape2D : public Component {
-public:
+  public:
     virtual bool contains(Vec2 local) const = 0;
 };
 
 class HitBox2D : public HitShape2D {
-public:
+  public:
     HitBox2D() = default;
     explicit HitBox2D(Vec2 size, Vec2 offset = {}) : size_(size), offset_(offset) {}
     Vec2 size() const { return size_; }
@@ -21,13 +21,13 @@ public:
     void setOffset(Vec2 o) { offset_ = o; }
     bool contains(Vec2 local) const override;
 
-private:
+  private:
     Vec2 size_{1, 1};
     Vec2 offset_{};
 };
 
 class HitCircle2D : public HitShape2D {
-public:
+  public:
     HitCircle2D() = default;
     explicit HitCircle2D(float radius, Vec2 offset = {}) : radius_(radius), offset_(offset) {}
     float radius() const { return radius_; }
@@ -36,7 +36,7 @@ public:
     void setOffset(Vec2 o) { offset_ = o; }
     bool contains(Vec2 local) const override;
 
-private:
+  private:
     float radius_ = 0.5f;
     Vec2 offset_{};
 };

@@ -47,10 +47,16 @@ Input::Input(Engine& engine) : engine_(engine), renderer_(&engine.service<Render
     engine_.joinPhase(FramePhase::input, *this);
 }
 
-Input::~Input() { engine_.leavePhase(*this); }
+Input::~Input() {
+    engine_.leavePhase(*this);
+}
 
-void Input::press(Vec2 p) { queue_.push_back({Event::press, p}); }
-void Input::release(Vec2 p) { queue_.push_back({Event::release, p}); }
+void Input::press(Vec2 p) {
+    queue_.push_back({Event::pointerPress, p});
+}
+void Input::release(Vec2 p) {
+    queue_.push_back({Event::pointerRelease, p});
+}
 void Input::tap(Vec2 p) {
     press(p);
     release(p);
@@ -59,7 +65,9 @@ void Input::tapNode(const Node& node) {
     renderer_ = &engine_.service<Renderer>();
     tap(renderer_->screenPointOf(node));
 }
-void Input::key(Key k) { queue_.push_back({Event::key, {}, k}); }
+void Input::key(Key k) {
+    queue_.push_back({Event::keyPress, {}, k});
+}
 
 bool Input::keyPressed(Key k) const {
     return std::find(keysThisFrame_.begin(), keysThisFrame_.end(), k) != keysThisFrame_.end();
@@ -87,9 +95,15 @@ void Input::runPhase(FramePhase phase) {
 
 void Input::handle(const Event& e) {
     switch (e.kind) {
-        case Event::press: pointerDown(e.position); break;
-        case Event::release: pointerUp(e.position); break;
-        case Event::key: keyDown(e.keyValue); break;
+        case Event::pointerPress:
+            pointerDown(e.position);
+            break;
+        case Event::pointerRelease:
+            pointerUp(e.position);
+            break;
+        case Event::keyPress:
+            keyDown(e.keyValue);
+            break;
     }
 }
 

@@ -22,7 +22,7 @@ class Renderer;
 enum class Key { back, enter, space, other };
 
 class Input : public EngineService {
-public:
+  public:
     explicit Input(Engine& engine);
     ~Input() override;
 
@@ -53,9 +53,9 @@ public:
     void runPhase(FramePhase phase) override;
     void onDestroyed(const void* object) override;
 
-private:
+  private:
     struct Event {
-        enum Kind { press, release, key } kind;
+        enum Kind { pointerPress, pointerRelease, keyPress } kind;
         Vec2 position;
         Key keyValue = Key::other;
     };

@@ -20,11 +20,15 @@ Vec2 toScreen(Uint32 windowId, int x, int y, Vec2 screen) {
 Key keyOf(SDL_Keycode code) {
     switch (code) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::back;
+        case SDLK_AC_BACK:
+            return Key::back;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::enter;
-        case SDLK_SPACE: return Key::space;
-        default: return Key::other;
+        case SDLK_KP_ENTER:
+            return Key::enter;
+        case SDLK_SPACE:
+            return Key::space;
+        default:
+            return Key::other;
     }
 }
 
@@ -35,7 +39,9 @@ void Input::pollWindow() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: engine_.requestQuit(); break;
+            case SDL_QUIT:
+                engine_.requestQuit();
+                break;
             case SDL_APP_WILLENTERBACKGROUND:
                 if (!paused_) engine_.applicationPause(paused_ = true);
                 break;
@@ -51,19 +57,22 @@ void Input::pollWindow() {
             // Touches arrive as mouse events too (SDL makes them), so fingers are not read twice.
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT)
-                    handle({Event::press, toScreen(e.button.windowID, e.button.x, e.button.y, screen)});
+                    handle({Event::pointerPress,
+                            toScreen(e.button.windowID, e.button.x, e.button.y, screen)});
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT)
-                    handle({Event::release, toScreen(e.button.windowID, e.button.x, e.button.y, screen)});
+                    handle({Event::pointerRelease,
+                            toScreen(e.button.windowID, e.button.x, e.button.y, screen)});
                 break;
             case SDL_MOUSEMOTION:
                 pointerPosition_ = toScreen(e.motion.windowID, e.motion.x, e.motion.y, screen);
                 break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat) handle({Event::key, {}, keyOf(e.key.keysym.sym)});
+                if (!e.key.repeat) handle({Event::keyPress, {}, keyOf(e.key.keysym.sym)});
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

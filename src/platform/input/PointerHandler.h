@@ -16,7 +16,7 @@ struct PointerEvent {
 };
 
 class PointerHandler {
-public:
+  public:
     virtual ~PointerHandler() = default;
     virtual void onPointerDown(const PointerEvent& /*event*/) {}
     virtual void onPointerUp(const PointerEvent& /*event*/) {}

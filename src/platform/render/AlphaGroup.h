@@ -7,7 +7,7 @@
 namespace sl {
 
 class AlphaGroup : public Component {
-public:
+  public:
     AlphaGroup() = default;
     explicit AlphaGroup(float alpha) : alpha_(alpha) {}
 
@@ -18,7 +18,7 @@ public:
     bool blocksRaycasts() const { return blocksRaycasts_; }
     void setBlocksRaycasts(bool on) { blocksRaycasts_ = on; }
 
-private:
+  private:
     float alpha_ = 1;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;

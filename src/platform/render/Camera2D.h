@@ -9,7 +9,7 @@
 namespace sl {
 
 class Camera2D : public Component {
-public:
+  public:
     static constexpr float defaultOrthographicSize = 5.12f;
 
     float orthographicSize() const { return orthographicSize_; }
@@ -25,7 +25,7 @@ public:
     Affine worldToScreen(Vec2 screenSize) const;
     Vec2 screenToWorld(Vec2 screenPoint, Vec2 screenSize) const;
 
-private:
+  private:
     float orthographicSize_ = defaultOrthographicSize;
     int depth_ = 0;
     Color background_ = Color::black();

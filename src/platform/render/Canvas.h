@@ -11,7 +11,7 @@
 namespace sl {
 
 class Canvas : public Component {
-public:
+  public:
     static constexpr Vec2 referenceSize{1080, 1920};
 
     int sortingOrder() const { return sortingOrder_; }
@@ -20,7 +20,7 @@ public:
     // Screen pixels per canvas unit for a screen of this size.
     static float scaleFor(Vec2 screenSize);
 
-private:
+  private:
     int sortingOrder_ = 0;
 };
 

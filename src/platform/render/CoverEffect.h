@@ -12,7 +12,7 @@ namespace sl {
 class DrawContext;
 
 class CoverEffect : public Component {
-public:
+  public:
     float cutoff() const { return cutoff_; }
     void setCutoff(float c) { cutoff_ = c < 0 ? 0 : (c > 1 ? 1 : c); }
     Color color() const { return color_; }
@@ -26,7 +26,7 @@ public:
     // Called by the renderer.
     void drawCover(DrawContext& context, Vec2 screenSize) const;
 
-private:
+  private:
     float cutoff_ = 0;
     Color color_ = Color::black();
     int sortingOrder_ = 0;

@@ -19,7 +19,9 @@ SDL_Color toSdl(Color c, float alpha) {
     return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a * alpha)};
 }
 
-bool axisAligned(const Affine& m) { return std::abs(m.b) < 1e-5f && std::abs(m.c) < 1e-5f; }
+bool axisAligned(const Affine& m) {
+    return std::abs(m.b) < 1e-5f && std::abs(m.c) < 1e-5f;
+}
 
 }  // namespace
 
@@ -49,10 +51,9 @@ void DrawContext::drawTexture(const Texture& texture, RectF local, RectF source,
         const Vec2 br = transform_.apply({local.x + local.w, local.y});
         const bool flipH = (tl.x > br.x) != flipX;
         const bool flipV = tl.y > br.y;
-        const SDL_Rect src{static_cast<int>(std::lround(source.x)),
-                           static_cast<int>(std::lround(source.y)),
-                           static_cast<int>(std::lround(source.w)),
-                           static_cast<int>(std::lround(source.h))};
+        const SDL_Rect src{
+            static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
+            static_cast<int>(std::lround(source.w)), static_cast<int>(std::lround(source.h))};
         if (texture.hasPixels()) {
             drawSoftware(texture, src, std::min(tl.x, br.x), std::min(tl.y, br.y),
                          std::max(tl.x, br.x), std::max(tl.y, br.y), flipH, flipV, c);
@@ -66,7 +67,8 @@ void DrawContext::drawTexture(const Texture& texture, RectF local, RectF source,
             SDL_RenderCopyF(sdl_, tex, &src, &dst);
         } else {
             int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
-            SDL_RenderCopyExF(sdl_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyExF(sdl_, tex, &src, &dst, 0, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
         }
         return;
     }
@@ -99,8 +101,8 @@ void DrawContext::drawSoftware(const Texture& texture, const SDL_Rect& src, floa
         from = nullptr;
         if (!tex) return;
     }
-    SDL_SetTextureBlendMode(tex, texture.opaque() && c.a == 255 ? SDL_BLENDMODE_NONE
-                                                                 : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(
+        tex, texture.opaque() && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
     SDL_RenderCopy(sdl_, tex, from, &dst);
@@ -133,8 +135,8 @@ void DrawContext::drawTriangles(const Texture* texture, std::span<const DrawVert
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometryRaw(sdl_, tex, scratchXY_.data(), 2 * sizeof(float),
                           reinterpret_cast<const SDL_Color*>(scratchColors_.data()), sizeof(int),
-                          tex ? scratchUV_.data() : nullptr, 2 * sizeof(float),
-                          static_cast<int>(n), indices.empty() ? nullptr : indices.data(),
+                          tex ? scratchUV_.data() : nullptr, 2 * sizeof(float), static_cast<int>(n),
+                          indices.empty() ? nullptr : indices.data(),
                           static_cast<int>(indices.size()), sizeof(int));
 }
 

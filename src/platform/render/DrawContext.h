@@ -27,7 +27,7 @@ struct DrawVertex {
 };
 
 class DrawContext {
-public:
+  public:
     DrawContext(Renderer& renderer, SDL_Renderer* sdl);
 
     Renderer& renderer() const { return renderer_; }
@@ -61,7 +61,7 @@ public:
     // Set by the renderer before each node is drawn.
     void beginNode(Node& node, const Affine& transform, float alpha, bool inWorld);
 
-private:
+  private:
     void applyClip();
     void drawSoftware(const Texture& texture, const SDL_Rect& src, float x0, float y0, float x1,
                       float y1, bool flipH, bool flipV, const SDL_Color& c);

@@ -70,9 +70,10 @@ void DrawOrder::build(SceneManager& scenes, Vec2 screenSize) {
     if (covers_.empty()) return;
 
     // Each cover goes after the canvases whose order is not above its own.
-    std::stable_sort(covers_.begin(), covers_.end(), [](const CoverEffect* a, const CoverEffect* b) {
-        return a->sortingOrder() < b->sortingOrder();
-    });
+    std::stable_sort(covers_.begin(), covers_.end(),
+                     [](const CoverEffect* a, const CoverEffect* b) {
+                         return a->sortingOrder() < b->sortingOrder();
+                     });
     std::vector<DrawItem> merged;
     merged.reserve(items_.size() + covers_.size());
     const std::size_t worldEnd = canvasStarts.empty() ? items_.size() : canvasStarts.front();

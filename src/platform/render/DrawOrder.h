@@ -24,20 +24,20 @@ struct DrawItem {
     // False when an alpha group above (or on) the node turns interaction off.
     bool interactable = true;
     bool blocksRaycasts = true;
-    const Camera2D* camera = nullptr;  // world nodes: the camera they are seen through
-    const Canvas* canvas = nullptr;    // UI nodes: their canvas
+    const Camera2D* camera = nullptr;    // world nodes: the camera they are seen through
+    const Canvas* canvas = nullptr;      // UI nodes: their canvas
     const CoverEffect* cover = nullptr;  // a cover step (node is the cover's node)
     bool inWorld() const { return camera != nullptr; }
 };
 
 class DrawOrder {
-public:
+  public:
     // Walks the active scene and the surviving one for a screen of this size.
     void build(SceneManager& scenes, Vec2 screenSize);
     const std::vector<DrawItem>& items() const { return items_; }
     const Camera2D* firstCamera() const { return cameras_.empty() ? nullptr : cameras_.front(); }
 
-private:
+  private:
     struct Groups {
         float alpha = 1;
         bool interactable = true;

@@ -9,6 +9,8 @@ RectF Drawable::nodeRect(const Node& node) {
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-bool Drawable::hitTest(Vec2 local, bool /*inWorld*/) const { return nodeRect(node()).contains(local); }
+bool Drawable::hitTest(Vec2 local, bool /*inWorld*/) const {
+    return nodeRect(node()).contains(local);
+}
 
 }  // namespace sl

@@ -8,7 +8,7 @@
 namespace sl {
 
 class Drawable : public Component {
-public:
+  public:
     virtual void draw(DrawContext& context) = 0;
 
     bool raycastTarget() const { return raycastTarget_; }
@@ -20,7 +20,7 @@ public:
     // The node's UI rectangle in local units: size around the pivot.
     static RectF nodeRect(const Node& node);
 
-private:
+  private:
     bool raycastTarget_ = true;
 };
 

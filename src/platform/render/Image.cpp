@@ -9,7 +9,9 @@
 
 namespace sl {
 
-void Image::setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+void Image::setFillAmount(float amount) {
+    fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+}
 
 void Image::setNativeSize() {
     if (sprite_.valid()) node().setSize(sprite_.pixelSize());
@@ -35,7 +37,9 @@ RectF Image::drawRect(bool inWorld) const {
     return rect;
 }
 
-bool Image::hitTest(Vec2 local, bool inWorld) const { return drawRect(inWorld).contains(local); }
+bool Image::hitTest(Vec2 local, bool inWorld) const {
+    return drawRect(inWorld).contains(local);
+}
 
 void Image::draw(DrawContext& context) {
     const RectF rect = drawRect(context.inWorld());

@@ -15,7 +15,7 @@ enum class FillOrigin { left = 0, right = 1, bottom = 0, top = 1 };
 enum class RadialOrigin { bottom = 0, right = 1, top = 2, left = 3 };
 
 class Image : public Drawable {
-public:
+  public:
     Image() = default;
     explicit Image(Sprite sprite) : sprite_(std::move(sprite)) {}
 
@@ -56,7 +56,7 @@ public:
     void draw(DrawContext& context) override;
     bool hitTest(Vec2 local, bool inWorld) const override;
 
-private:
+  private:
     void drawSliced(DrawContext& context, RectF rect, Color tint) const;
     void drawFilled(DrawContext& context, RectF rect, Color tint) const;
     void drawRadial(DrawContext& context, RectF rect, Color tint) const;

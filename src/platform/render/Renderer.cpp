@@ -71,7 +71,8 @@ void Renderer::init() {
     startImageCodecs();
     if (sdl_) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
-    software_ = sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    software_ =
+        sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     context_ = std::make_unique<DrawContext>(*this, sdl_);
     engine_.joinPhase(FramePhase::render, *this);
 }
@@ -101,9 +102,8 @@ Vec2 Renderer::screenSize() const {
 
 void Renderer::resize(int width, int height) {
     if (!target_) return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1),
-                                                          std::max(height, 1), 32,
-                                                          SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
+        0, std::max(width, 1), std::max(height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return;
     // A software renderer draws into one surface for life; textures belong to it, so they are
     // re-made on the new renderer from their pixels.
@@ -129,7 +129,9 @@ void Renderer::runPhase(FramePhase phase) {
     if (phase == FramePhase::render) renderFrame();
 }
 
-void Renderer::onDestroyed(const void* object) { failedDrawables_.erase(object); }
+void Renderer::onDestroyed(const void* object) {
+    failedDrawables_.erase(object);
+}
 
 const DrawOrder& Renderer::refreshDrawOrder() {
     order_.build(engine_.scenes(), screenSize());

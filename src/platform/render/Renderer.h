@@ -28,7 +28,7 @@ class Camera2D;
 class DrawContext;
 
 class Renderer : public EngineService {
-public:
+  public:
     static constexpr int defaultWidth = 540;
     static constexpr int defaultHeight = 960;
 
@@ -92,7 +92,7 @@ public:
     SDL_Renderer* sdlRenderer() const { return sdl_; }
     bool isSoftware() const { return software_; }
 
-private:
+  private:
     Renderer(Engine& engine, SDL_Window* window, SDL_Renderer* sdl);
     void init();
     void drawItems();

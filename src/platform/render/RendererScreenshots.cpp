@@ -58,9 +58,9 @@ Status Renderer::savePng(const std::string& path) {
     std::error_code ec;
     const auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        pixels.rgba.data(), pixels.width, pixels.height, 32, pixels.width * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data(), pixels.width, pixels.height, 32,
+                                           pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return Error{SDL_GetError()};
     const int result = IMG_SavePNG(surface, path.c_str());
     SDL_FreeSurface(surface);

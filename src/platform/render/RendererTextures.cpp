@@ -39,7 +39,9 @@ TextureRef Renderer::findTexture(const std::string& nameOrPath) const {
     return it == cache_.end() ? nullptr : it->second;
 }
 
-void Renderer::forgetTexture(const std::string& nameOrPath) { cache_.erase(nameOrPath); }
+void Renderer::forgetTexture(const std::string& nameOrPath) {
+    cache_.erase(nameOrPath);
+}
 
 TextureRef Renderer::createTexture(int width, int height, std::span<const std::uint32_t> rgba,
                                    std::string name) {
@@ -49,9 +51,9 @@ TextureRef Renderer::createTexture(int width, int height, std::span<const std::u
                  rgba.size());
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint32_t*>(rgba.data()), width, height, 32, width * 4,
-        SDL_PIXELFORMAT_RGBA8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(rgba.data()), width, height,
+                                           32, width * 4, SDL_PIXELFORMAT_RGBA8888);
     if (!surface) return nullptr;
     TextureRef texture = adopt(surface, std::move(name), false);
     SDL_FreeSurface(surface);

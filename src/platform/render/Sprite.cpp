@@ -11,7 +11,8 @@ namespace {
 bool allOpaque(SDL_Surface* s) {
     if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x)
             if ((row[x] >> 24) != 0xFF) return false;
     }
@@ -43,7 +44,9 @@ Texture::Texture(SDL_Texture* texture, int width, int height, std::string name, 
     if (pixels_) SDL_SetSurfaceBlendMode(pixels_, SDL_BLENDMODE_NONE);
 }
 
-Texture::~Texture() { release(); }
+Texture::~Texture() {
+    release();
+}
 
 void Texture::release() {
     for (const ScaledCopy& c : copies_) SDL_DestroyTexture(c.texture);
@@ -75,10 +78,9 @@ SDL_Texture* Texture::scaledCopy(SDL_Renderer* sdl, int srcX, int srcY, int srcW
     SDL_FreeSurface(scaled);
     if (!made) return nullptr;
     if (copies_.size() >= maxCopies) {
-        auto oldest = std::min_element(copies_.begin(), copies_.end(),
-                                       [](const ScaledCopy& a, const ScaledCopy& b) {
-                                           return a.lastUsed < b.lastUsed;
-                                       });
+        auto oldest = std::min_element(
+            copies_.begin(), copies_.end(),
+            [](const ScaledCopy& a, const ScaledCopy& b) { return a.lastUsed < b.lastUsed; });
         SDL_DestroyTexture(oldest->texture);
         copies_.erase(oldest);
     }

@@ -33,7 +33,7 @@ struct Borders {
 // A picture in video memory. Made only by the Renderer; shared by the sprites that use it.
 // When the renderer goes away first the texture turns empty and draws nothing.
 class Texture {
-public:
+  public:
     // pixels (owned, may be null) keeps a copy for the software renderer's scaled copies.
     Texture(SDL_Texture* texture, int width, int height, std::string name,
             SDL_Surface* pixels = nullptr);
@@ -56,10 +56,10 @@ public:
     bool hasPixels() const { return pixels_ != nullptr; }
     // The software renderer blends a picture fast only at its own size, so it draws scaled
     // (and mirrored) pictures from copies made once at the size drawn. Null without pixels.
-    SDL_Texture* scaledCopy(SDL_Renderer* sdl, int srcX, int srcY, int srcW, int srcH, int w,
-                            int h, bool flipH, bool flipV, std::uint64_t frame) const;
+    SDL_Texture* scaledCopy(SDL_Renderer* sdl, int srcX, int srcY, int srcW, int srcH, int w, int h,
+                            bool flipH, bool flipV, std::uint64_t frame) const;
 
-private:
+  private:
     struct ScaledCopy {
         int srcX, srcY, srcW, srcH, w, h;
         bool flipH, flipV;

@@ -27,7 +27,9 @@ BGMusicHandler& BGMusicHandler::Instance() {
     return *node.getComponent<BGMusicHandler>();
 }
 
-void BGMusicHandler::setBookClipSource(ClipSource source) { bookClipSource() = std::move(source); }
+void BGMusicHandler::setBookClipSource(ClipSource source) {
+    bookClipSource() = std::move(source);
+}
 
 void BGMusicHandler::awake() {
     if (!claimInstance()) return;

@@ -14,7 +14,7 @@
 namespace sl {
 
 class BGMusicHandler : public PersistentSingleton<BGMusicHandler> {
-public:
+  public:
     static constexpr int NUMBER_OF_TRACK = 2;
 
     // The handler, made on a node "BGMusicHandler" when there is none.
@@ -38,10 +38,10 @@ public:
     AudioSource* activeTrack() const { return activeTrack_; }
     std::size_t idleTrackCount() const { return idleTracks_.size(); }
 
-protected:
+  protected:
     void awake() override;
 
-private:
+  private:
     void fadeOut(AudioSource& track);
 
     AudioSource* activeTrack_ = nullptr;

@@ -9,7 +9,7 @@
 namespace sl {
 
 class HomeScreenBGM : public SceneSingleton<HomeScreenBGM> {
-public:
+  public:
     static constexpr std::string_view singletonName = "HomeScreenBGM";
     static constexpr float onVolume = 0.2f;
 
@@ -24,10 +24,10 @@ public:
     bool bgmOn() const { return bgmOn_; }
     AudioSource* homeScreenTrack() const { return homeScreenTrack_; }
 
-protected:
+  protected:
     void awake() override;
 
-private:
+  private:
     AudioSource* homeScreenTrack_ = nullptr;
     bool bgmOn_ = false;
 };

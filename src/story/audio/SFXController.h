@@ -8,7 +8,7 @@
 namespace sl {
 
 class SFXController : public PersistentSingleton<SFXController> {
-public:
+  public:
     // Null (with a log line) before the first scene made one.
     static SFXController* Instance();
 
@@ -19,7 +19,7 @@ public:
     void PlayClickSFX();
     void PlayCancelSFX();
 
-protected:
+  protected:
     void awake() override;
 };
 

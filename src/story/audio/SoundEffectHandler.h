@@ -11,7 +11,7 @@
 namespace sl {
 
 class SoundEffectHandler : public SceneSingleton<SoundEffectHandler> {
-public:
+  public:
     static constexpr std::string_view singletonName = "SoundEffectHandler";
 
     // A scene setting.
@@ -23,10 +23,10 @@ public:
 
     AudioSource* soundAudioSource() const { return soundAudioSource_; }
 
-protected:
+  protected:
     void awake() override;
 
-private:
+  private:
     AudioSource* soundAudioSource_ = nullptr;
 };
 

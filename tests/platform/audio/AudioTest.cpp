@@ -58,7 +58,7 @@ TEST(AudioProbe, ReadsLengthsFromHeaders) {
 }
 
 class SilentAudioTest : public testing::Test {
-protected:
+  protected:
     Engine engine{Clock::fixedStep()};
     AudioDevice& device =
         engine.setService(std::make_unique<AudioDevice>(engine, AudioDevice::Mode::silent));
@@ -109,7 +109,8 @@ TEST_F(SilentAudioTest, BuiltInClipsLoadAndMissingOnesAreSilentWithOneLogLine) {
 }
 
 TEST_F(SilentAudioTest, TwoSourcesCrossFadeOnTheirOwnChannels) {
-    AudioSource& other = engine.scenes().activeScene().createNode("other").addComponent<AudioSource>();
+    AudioSource& other =
+        engine.scenes().activeScene().createNode("other").addComponent<AudioSource>();
     AudioClipRef clip = device.loadClip("long", wav(10));
     source.setClip(clip);
     other.setClip(clip);

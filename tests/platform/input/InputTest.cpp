@@ -12,7 +12,7 @@ namespace {
 
 // Counts what a world node receives.
 class Counter : public Component, public PointerHandler {
-public:
+  public:
     int downs = 0, ups = 0, clicks = 0;
     void onPointerDown(const PointerEvent&) override { ++downs; }
     void onPointerUp(const PointerEvent&) override { ++ups; }
@@ -20,7 +20,7 @@ public:
 };
 
 class InputTest : public RenderFixture {
-protected:
+  protected:
     Input& input = engine.service<Input>();
     const Vec2 centre{270, 480};
 
@@ -58,8 +58,8 @@ TEST_F(InputTest, WhatLetsATapThroughAndWhatStopsIt) {
          [](Button& b) { b.node().addComponent<AlphaGroup>().setBlocksRaycasts(false); }, 1, 0},
         {"upper group not interactable: swallowed",
          [](Button& b) { b.node().addComponent<AlphaGroup>().setInteractable(false); }, 0, 0},
-        {"upper button not interactable: swallowed", [](Button& b) { b.setInteractable(false); },
-         0, 0},
+        {"upper button not interactable: swallowed", [](Button& b) { b.setInteractable(false); }, 0,
+         0},
         {"upper picture not a raycast target",
          [](Button& b) { b.node().getComponent<Image>()->setRaycastTarget(false); }, 1, 0},
         {"upper group fully transparent still blocks",

@@ -11,7 +11,7 @@ namespace {
 
 // The camera at its default half-height 5.12 on a 960-pixel-high screen: 93.75 pixels a unit.
 class CameraTest : public RenderFixture {
-protected:
+  protected:
     Node& cameraNode = scene().createNode("Main Camera");
     Camera2D& camera = cameraNode.addComponent<Camera2D>();
 
@@ -77,7 +77,7 @@ TEST_F(CameraTest, ScreenPointsMapBackToTheWorld) {
 }
 
 class CoverTest : public CameraTest {
-protected:
+  protected:
     CoverEffect& cover = cameraNode.addComponent<CoverEffect>();
     void SetUp() override {
         Node& bg = scene().createNode("bg");

@@ -19,16 +19,49 @@ struct FillCase {
 
 TEST_F(FillTest, FillShowsTheRightPartOfThePicture) {
     const std::vector<FillCase> cases = {
-        {"horizontal from the left", FillMethod::horizontal, 0, true, 0.5f, {{240, 480}}, {{300, 480}}},
-        {"horizontal from the right", FillMethod::horizontal, 1, true, 0.5f, {{300, 480}}, {{240, 480}}},
-        {"vertical from the bottom", FillMethod::vertical, 0, true, 0.25f, {{270, 520}}, {{270, 490}}},
+        {"horizontal from the left",
+         FillMethod::horizontal,
+         0,
+         true,
+         0.5f,
+         {{240, 480}},
+         {{300, 480}}},
+        {"horizontal from the right",
+         FillMethod::horizontal,
+         1,
+         true,
+         0.5f,
+         {{300, 480}},
+         {{240, 480}}},
+        {"vertical from the bottom",
+         FillMethod::vertical,
+         0,
+         true,
+         0.25f,
+         {{270, 520}},
+         {{270, 490}}},
         {"vertical from the top", FillMethod::vertical, 1, true, 0.25f, {{270, 440}}, {{270, 470}}},
-        {"radial quarter from the bottom, clockwise", FillMethod::radial360, 0, true, 0.25f,
-         {{245, 505}}, {{295, 505}, {245, 455}, {295, 455}}},
-        {"radial quarter from the bottom, anticlockwise", FillMethod::radial360, 0, false, 0.25f,
-         {{295, 505}}, {{245, 505}, {245, 455}}},
-        {"radial three quarters from the top, clockwise", FillMethod::radial360, 2, true, 0.75f,
-         {{295, 455}, {295, 505}, {245, 505}}, {{245, 455}}},
+        {"radial quarter from the bottom, clockwise",
+         FillMethod::radial360,
+         0,
+         true,
+         0.25f,
+         {{245, 505}},
+         {{295, 505}, {245, 455}, {295, 455}}},
+        {"radial quarter from the bottom, anticlockwise",
+         FillMethod::radial360,
+         0,
+         false,
+         0.25f,
+         {{295, 505}},
+         {{245, 505}, {245, 455}}},
+        {"radial three quarters from the top, clockwise",
+         FillMethod::radial360,
+         2,
+         true,
+         0.75f,
+         {{295, 455}, {295, 505}, {245, 505}},
+         {{245, 455}}},
         {"radial nothing", FillMethod::radial360, 0, true, 0.0f, {}, {{245, 505}, {295, 455}}},
     };
     Image& img = image(canvas, "fill", solid(0xFFFFFFFF), {0, 0}, {200, 200});
@@ -49,7 +82,7 @@ TEST_F(FillTest, FillShowsTheRightPartOfThePicture) {
 // 30×30 picture: 10-pixel corners (top-left red, other corners yellow), green edges, blue
 // middle; nine-sliced with 10-pixel borders.
 class SliceTest : public RenderFixture {
-protected:
+  protected:
     Sprite bubbleSprite() {
         std::vector<std::uint32_t> px(30 * 30);
         for (int y = 0; y < 30; ++y)

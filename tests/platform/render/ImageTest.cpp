@@ -2,8 +2,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/AlphaGroup.h"
-#include "platform/render/RenderTweens.h"
 #include "platform/render/RenderFixture.h"
+#include "platform/render/RenderTweens.h"
 
 namespace sl::test {
 namespace {

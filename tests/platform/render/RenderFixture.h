@@ -14,7 +14,7 @@
 namespace sl::test {
 
 class RenderFixture : public testing::Test {
-protected:
+  protected:
     Engine engine{Clock::fixedStep()};
     Renderer& renderer = engine.service<Renderer>();
     Node& canvas = makeCanvas();

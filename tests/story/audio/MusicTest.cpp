@@ -17,7 +17,7 @@ namespace {
 // Built-in clips come from the source tree's assets/Sounds (bg_music_1, bg_music_2, click…);
 // sound runs on the silent driver, which keeps time by the fixed 1/60 s frames.
 class MusicTest : public testing::Test {
-protected:
+  protected:
     MusicTest() : prefs(folder.path()) { GamePlayerStore::setPreferenceStore(&prefs); }
     ~MusicTest() override {
         BGMusicHandler::setBookClipSource(nullptr);
@@ -101,8 +101,8 @@ TEST_F(MusicTest, AnUnknownIdFadesToSilenceAndTheBookIsAskedNext) {
     EXPECT_FALSE(old->isPlaying());
 
     std::vector<std::string> asked;
-    AudioClipRef bookClip = device.loadClip(std::string(STORYLOOM_SOURCE_DIR) +
-                                            "/assets/Sounds/Music/bg_music_2.ogg");
+    AudioClipRef bookClip =
+        device.loadClip(std::string(STORYLOOM_SOURCE_DIR) + "/assets/Sounds/Music/bg_music_2.ogg");
     BGMusicHandler::setBookClipSource([&](std::string_view id) {
         asked.emplace_back(id);
         return bookClip;
@@ -146,7 +146,7 @@ TEST_F(MusicTest, TheHandlerSurvivesSceneChangesAndDuplicatesGo) {
 }
 
 class SoundTest : public MusicTest {
-protected:
+  protected:
     Node& sceneNode = engine.scenes().activeScene().createNode("SoundEffect");
     SoundEffectHandler& effects = sceneNode.addComponent<SoundEffectHandler>();
 };
