@@ -151,6 +151,9 @@ void RichTextLabel::draw(DrawContext& context) {
     if (!(scale > 0)) return;
     if (picturesLayout_ != layoutCount_ || std::fabs(scale - picturesScale_) > 0.01f * picturesScale_)
         resolveRunPictures(context, scale);
+    // Unrotated, each picture starts on a whole screen pixel and keeps its pixel size, so
+    // it is copied as it was rendered, never resampled.
+    const bool snap = m.b == 0 && m.c == 0 && m.a != 0 && m.d != 0;
 
     Vec2 size = node().size(), pivot = node().pivot();
     float left = -pivot.x * size.x, top = (1 - pivot.y) * size.y;
@@ -162,17 +165,20 @@ void RichTextLabel::draw(DrawContext& context) {
         if (run.firstChar >= visible) break;  // runs follow character order
         const Texture* picture = runPictures_[i].get();
         if (!picture) continue;
-        float w = static_cast<float>(picture->width()) / scale;
-        float h = static_cast<float>(picture->height()) / scale;
-        std::uint32_t last = run.firstChar + run.charCount;
-        float shown = w;
-        if (last > visible && run.charCount > 0 && run.width > 0)
-            shown = std::min(w, chars[visible - 1].right * w / run.width);
+        auto pw = static_cast<float>(picture->width()), ph = static_cast<float>(picture->height());
+        float shownPixels = pw;
+        if (run.firstChar + run.charCount > visible && run.width > 0)
+            shownPixels = std::min(pw, std::round(chars[visible - 1].right * pw / run.width));
+        if (shownPixels <= 0) continue;
+        float x = left + run.x, yTop = top - run.y;
+        if (snap) {
+            x = (std::round(m.a * x + m.tx) - m.tx) / m.a;
+            yTop = (std::round(m.d * yTop + m.ty) - m.ty) / m.d;
+        }
         const MarkupColor& c = run.color;
         Color tint{c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f};
-        RectF local{left + run.x, top - run.y - h, shown, h};
-        RectF source{0, 0, shown * scale, static_cast<float>(picture->height())};
-        context.drawTexture(*picture, local, source, tint);
+        RectF local{x, yTop - ph / scale, shownPixels / scale, ph / scale};
+        context.drawTexture(*picture, local, RectF{0, 0, shownPixels, ph}, tint);
     }
 }
 
