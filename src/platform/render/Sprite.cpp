@@ -77,10 +77,18 @@ SDL_Texture* Texture::scaledCopy(SDL_Renderer* sdl, int srcX, int srcY, int srcW
     SDL_Texture* made = SDL_CreateTextureFromSurface(sdl, scaled);
     SDL_FreeSurface(scaled);
     if (!made) return nullptr;
+    // Copies not drawn in this frame or the one before go first (a zooming camera would
+    // otherwise pile up a full-screen copy per frame), then the least recently drawn.
+    std::erase_if(copies_, [frame](const ScaledCopy& c) {
+        if (c.lastUsed + 1 >= frame) return false;
+        SDL_DestroyTexture(c.texture);
+        return true;
+    });
     if (copies_.size() >= maxCopies) {
-        auto oldest = std::min_element(
-            copies_.begin(), copies_.end(),
-            [](const ScaledCopy& a, const ScaledCopy& b) { return a.lastUsed < b.lastUsed; });
+        auto oldest = std::min_element(copies_.begin(), copies_.end(),
+                                       [](const ScaledCopy& a, const ScaledCopy& b) {
+                                           return a.lastUsed < b.lastUsed;
+                                       });
         SDL_DestroyTexture(oldest->texture);
         copies_.erase(oldest);
     }

@@ -58,6 +58,7 @@ class Texture {
     // (and mirrored) pictures from copies made once at the size drawn. Null without pixels.
     SDL_Texture* scaledCopy(SDL_Renderer* sdl, int srcX, int srcY, int srcW, int srcH, int w, int h,
                             bool flipH, bool flipV, std::uint64_t frame) const;
+    std::size_t scaledCopyCount() const { return copies_.size(); }
 
   private:
     struct ScaledCopy {

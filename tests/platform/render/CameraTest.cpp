@@ -56,6 +56,17 @@ TEST_F(CameraTest, RollTurnsTheView) {
     EXPECT_TRUE(near(pixelAfterFrame(270 + 188, 480), black));
 }
 
+TEST_F(CameraTest, ZoomingKeepsFewScaledCopiesOfAPicture) {
+    TextureRef background = solid(0x336699FF, 1024, 1024);
+    scene().createNode("bg").addComponent<Image>(Sprite(background));
+    for (int i = 0; i < 40; ++i) {
+        camera.setOrthographicSize(5.12f - 0.05f * static_cast<float>(i));
+        engine.runFrame();
+    }
+    EXPECT_LE(background->scaledCopyCount(), 2u);
+    EXPECT_TRUE(near(renderer.capture().at(270, 480), {0x33, 0x66, 0x99, 255}));
+}
+
 TEST_F(CameraTest, UiDrawsOverTheWorld) {
     square({0, 0}, 0xFF0000FF);
     // The canvas was made before the square and still draws after it.
