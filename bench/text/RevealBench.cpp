@@ -27,11 +27,21 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -72,9 +82,12 @@ void runReveal(benchmark::State& state, bool draw) {
         layouts += label.layoutCount() - layoutsBefore;
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(frames);
-    state.counters["layouts_per_frame"] = static_cast<double>(layouts) / static_cast<double>(frames);
-    state.counters["frames_per_reveal"] = static_cast<double>(frames) / static_cast<double>(reveals);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocated) / static_cast<double>(frames);
+    state.counters["layouts_per_frame"] =
+        static_cast<double>(layouts) / static_cast<double>(frames);
+    state.counters["frames_per_reveal"] =
+        static_cast<double>(frames) / static_cast<double>(reveals);
 }
 
 // The same frame with nothing typing: what drawing itself costs and allocates.
@@ -96,12 +109,17 @@ void BM_StillFrameDrawn(benchmark::State& state) {
         allocated += allocations.load(std::memory_order_relaxed) - before;
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocated) / static_cast<double>(frames);
 }
 BENCHMARK(BM_StillFrameDrawn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-void BM_RevealFrame(benchmark::State& state) { runReveal(state, false); }
-void BM_RevealFrameDrawn(benchmark::State& state) { runReveal(state, true); }
+void BM_RevealFrame(benchmark::State& state) {
+    runReveal(state, false);
+}
+void BM_RevealFrameDrawn(benchmark::State& state) {
+    runReveal(state, true);
+}
 BENCHMARK(BM_RevealFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RevealFrameDrawn)->Unit(benchmark::kMicrosecond);
 

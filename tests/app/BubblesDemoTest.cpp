@@ -26,7 +26,8 @@ TEST(BubblesDemo, PlaysThroughAndWritesItsScreenshots) {
     engine.scenes().registerScene("demo:bubbles", buildBubblesDemo);
     Scene& scene = engine.scenes().loadScene("demo:bubbles");
 
-    auto* right = scene.findInDescendants("dialog")->getComponentInChildren<GenericMessageBox>(true);
+    auto* right =
+        scene.findInDescendants("dialog")->getComponentInChildren<GenericMessageBox>(true);
     ASSERT_NE(right, nullptr);
     std::filesystem::remove(folder + "/demo_bubbles.png");
     renderer.requestScreenshot(200, folder + "/demo_bubbles_typing.png");

@@ -45,7 +45,7 @@ Box& buildBox(Node& parent) {
 }
 
 class Boxes : public ::testing::Test {
-protected:
+  protected:
     Boxes() {
         engine.service<FontLibrary>().setFolder(test::fontFolder());
         engine.setService(std::make_unique<TextProcessorLibrary>());
@@ -147,14 +147,16 @@ TEST_F(Boxes, RevealCallbackComesThroughShow) {
 }
 
 class Pool : public Boxes {
-protected:
+  protected:
     MessageBoxPool& makePool(int size) {
         Node& n = stage->createChild("pool");
         n.setActive(false);
         n.setLocalPosition({100, 200});
         auto& pool = n.addComponent<MessageBoxPool>();
         pool.PoolSize = size;
-        pool.PoolingPrefab = [](Node& parent) -> MessageBox* { return &buildBox<GenericMessageBox>(parent); };
+        pool.PoolingPrefab = [](Node& parent) -> MessageBox* {
+            return &buildBox<GenericMessageBox>(parent);
+        };
         n.setActive(true);
         return pool;
     }

@@ -44,7 +44,7 @@ TEST_F(Reveal, TypewriterMovesOnlyTheLimitAtItsSpeed) {
     std::uint64_t layouts = label->layoutCount();
     engine.runFrames(30);
     EXPECT_EQ(label->maxVisibleCharacters(), 2 + 5 - 1);  // the limit trails the count by a frame
-    EXPECT_EQ(label->layoutCount(), layouts);            // no layout while it types
+    EXPECT_EQ(label->layoutCount(), layouts);             // no layout while it types
     int frames = framesUntil(done);
     EXPECT_NEAR(30 + frames, 60, 2);
     EXPECT_EQ(label->text(), "abcdefghijklmn");
@@ -165,11 +165,14 @@ TEST_F(Reveal, InnermostProcessorActsAlone) {
 }
 
 class NameSubstitution : public TextFixture {
-protected:
+  protected:
     NameSubstitution() : prefs(folder.path()) { GamePlayerStore::setPreferenceStore(&prefs); }
     ~NameSubstitution() override { GamePlayerStore::setPreferenceStore(nullptr); }
     void startInterpreter() {
-        interpreter = &engine.scenes().activeScene().createNode("DialogController").addComponent<DialogController>();
+        interpreter = &engine.scenes()
+                           .activeScene()
+                           .createNode("DialogController")
+                           .addComponent<DialogController>();
     }
 
     test::TempFolder folder;

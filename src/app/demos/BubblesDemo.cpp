@@ -26,8 +26,9 @@ namespace {
 
 constexpr const char* narration =
     "Rain taps on the café window. A year has passed since the letters stopped.";
-constexpr const char* leftLine = "You came back. After all this time, you just <b>walk in</b> "
-                                 "and order the usual?";
+constexpr const char* leftLine =
+    "You came back. After all this time, you just <b>walk in</b> "
+    "and order the usual?";
 constexpr const char* rightLine =
     "I <i>had</i> to see you, Mia. <color=#C2185B>There's something I never told you.</color>";
 constexpr std::array<const char*, 3> choices{"Tell me now.", "I'm not ready to hear it.",
@@ -35,7 +36,7 @@ constexpr std::array<const char*, 3> choices{"Tell me now.", "I'm not ready to h
 
 // Runs the scene: the narration, then each bubble sliding in and typing out, then the choices.
 class BubblesDemoDirector : public Component {
-public:
+  public:
     GenericMessageBox* narrationBox = nullptr;
     GenericMessageBox* left = nullptr;
     GenericMessageBox* right = nullptr;
@@ -49,10 +50,10 @@ public:
         startRoutine(answer(index));
     }
 
-protected:
+  protected:
     void start() override { startRoutine(play()); }
 
-private:
+  private:
     Routine answer(std::size_t index) {
         auto& tweens = engine().service<TweenManager>();
         for (Node* b : buttons) tweens.scale(*b, 0.0f, 0.2).setEase(Ease::inCubic);
@@ -69,7 +70,9 @@ private:
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             buttons[i]->setActive(true);
             buttons[i]->setLocalScale({0, 0});
-            tweens.scale(*buttons[i], 1.0f, 0.3).setEase(Ease::outBack).setDelay(0.12 * static_cast<double>(i));
+            tweens.scale(*buttons[i], 1.0f, 0.3)
+                .setEase(Ease::outBack)
+                .setDelay(0.12 * static_cast<double>(i));
         }
     }
 
@@ -93,7 +96,11 @@ private:
         Vec2 rest = n.localPosition();
         n.setLocalPosition({rest.x + fromX, rest.y});
         n.setActive(true);
-        engine().service<TweenManager>().moveLocal(n, rest, 0.35).setEase(Ease::outCubic).onComplete(std::move(arrived));
+        engine()
+            .service<TweenManager>()
+            .moveLocal(n, rest, 0.35)
+            .setEase(Ease::outCubic)
+            .onComplete(std::move(arrived));
     }
 };
 
@@ -114,8 +121,9 @@ Node& addChoice(Node& parent, int index, const char* text, BubblesDemoDirector& 
     Node& button = parent.createChild("choice_" + std::to_string(index));
     button.setSize({760, 118});
     button.setLocalPosition({0, -380.f - 150.f * static_cast<float>(index)});
-    auto& plate = button.addComponent<Image>(Sprite(Engine::current().service<Renderer>().loadTexture(
-        FontLibrary::assetFolder() + "/UI/choice_button.png")));
+    auto& plate =
+        button.addComponent<Image>(Sprite(Engine::current().service<Renderer>().loadTexture(
+            FontLibrary::assetFolder() + "/UI/choice_button.png")));
     Sprite sprite = plate.sprite();
     sprite.border = {54, 50, 54, 50};
     plate.setSprite(sprite);
@@ -127,7 +135,8 @@ Node& addChoice(Node& parent, int index, const char* text, BubblesDemoDirector& 
     label.setColor({0.29f, 0.20f, 0.42f, 1});
     label.setAlignment(HorizontalAlign::center, VerticalAlign::middle);
     label.setText(text);
-    button.addComponent<Button>().onClick.add([&director, index] { director.choose(static_cast<std::size_t>(index)); });
+    button.addComponent<Button>().onClick.add(
+        [&director, index] { director.choose(static_cast<std::size_t>(index)); });
     button.setActive(false);
     return button;
 }

@@ -23,7 +23,9 @@ FontFace::FontFace(TTF_Font* font, int syntheticStyle) : font_(font) {
     latin_.fill(-1);
 }
 
-FontFace::~FontFace() { TTF_CloseFont(font_); }
+FontFace::~FontFace() {
+    TTF_CloseFont(font_);
+}
 
 float FontFace::advance(char32_t c) const {
     float* slot = nullptr;
@@ -37,8 +39,10 @@ float FontFace::advance(char32_t c) const {
     if (TTF_GlyphMetrics32(font_, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &adv) != 0)
         adv = 0;
     auto a = static_cast<float>(adv);
-    if (slot) *slot = a;
-    else others_.emplace(c, a);
+    if (slot)
+        *slot = a;
+    else
+        others_.emplace(c, a);
     return a;
 }
 
@@ -97,13 +101,17 @@ std::unique_ptr<FontFace> FontLibrary::open(const Key& key) {
     };
     // Styled files first; the regular file with a drawn style when the family has none.
     std::vector<std::string> styled;
-    if (key.bold && key.italic) styled = {path("-BoldOblique"), path("-BoldItalic")};
-    else if (key.bold) styled = {path("-Bold")};
-    else if (key.italic) styled = {path("-Oblique"), path("-Italic")};
+    if (key.bold && key.italic)
+        styled = {path("-BoldOblique"), path("-BoldItalic")};
+    else if (key.bold)
+        styled = {path("-Bold")};
+    else if (key.italic)
+        styled = {path("-Oblique"), path("-Italic")};
     for (const auto& file : styled) {
         std::error_code ec;
         if (!fs::exists(file, ec)) continue;
-        if (TTF_Font* f = TTF_OpenFont(file.c_str(), key.size)) return std::make_unique<FontFace>(f, 0);
+        if (TTF_Font* f = TTF_OpenFont(file.c_str(), key.size))
+            return std::make_unique<FontFace>(f, 0);
     }
     std::string regular = path("");
     TTF_Font* f = TTF_OpenFont(regular.c_str(), key.size);

@@ -21,7 +21,7 @@ namespace sl {
 
 // One opened font at one pixel size, with what layout asks of it often.
 class FontFace {
-public:
+  public:
     FontFace(_TTF_Font* font, int syntheticStyle);
     ~FontFace();
     FontFace(const FontFace&) = delete;
@@ -38,7 +38,7 @@ public:
     // Width of a shaped run of UTF-8 text (no line breaks).
     float measure(std::string_view text) const;
 
-private:
+  private:
     _TTF_Font* font_;
     std::uint64_t id_;
     int lineSkip_ = 0, ascent_ = 0, height_ = 0;
@@ -48,7 +48,7 @@ private:
 };
 
 class FontLibrary : public EngineService {
-public:
+  public:
     FontLibrary();
     explicit FontLibrary(Engine&) : FontLibrary() {}
     ~FontLibrary() override;
@@ -66,7 +66,7 @@ public:
     // installed game), or the build's asset folder (programs and tests in the build tree).
     static std::string assetFolder();
 
-private:
+  private:
     struct Key {
         std::string family;
         bool bold, italic;

@@ -18,7 +18,9 @@ std::uint8_t toByte(float v) {
 
 }  // namespace
 
-void RichTextLabel::awake() { fonts_ = &engine().service<FontLibrary>(); }
+void RichTextLabel::awake() {
+    fonts_ = &engine().service<FontLibrary>();
+}
 
 FontLibrary& RichTextLabel::fonts() {
     if (!fonts_) fonts_ = &Engine::current().service<FontLibrary>();
@@ -94,7 +96,9 @@ void RichTextLabel::setWordWrap(bool wrap) {
     markDirty();
 }
 
-bool RichTextLabel::needsLayout() const { return dirty_ || node().size() != laidOutSize_; }
+bool RichTextLabel::needsLayout() const {
+    return dirty_ || node().size() != laidOutSize_;
+}
 
 void RichTextLabel::forceMeshUpdate() {
     if (!needsLayout()) return;
@@ -112,11 +116,17 @@ const TextLayout& RichTextLabel::layout() {
     return layout_;
 }
 
-int RichTextLabel::characterCount() { return static_cast<int>(layout().characterCount()); }
+int RichTextLabel::characterCount() {
+    return static_cast<int>(layout().characterCount());
+}
 
-float RichTextLabel::preferredHeight() { return layout().textHeight(); }
+float RichTextLabel::preferredHeight() {
+    return layout().textHeight();
+}
 
-float RichTextLabel::preferredWidth() { return preferredSize(0).x; }
+float RichTextLabel::preferredWidth() {
+    return preferredSize(0).x;
+}
 
 Vec2 RichTextLabel::preferredSize(float width) {
     LayoutSettings s = settings_;
@@ -135,10 +145,12 @@ void RichTextLabel::resolveRunPictures(DrawContext& context, float scale) {
     auto& cache = engine().service<TextRunCache>();
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const LayoutRun& run = runs[i];
-        int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(run.pixelSize) * scale)));
+        int size =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(run.pixelSize) * scale)));
         FontFace* face = fonts().face(settings_.family, run.bold, run.italic, size);
         if (!face) continue;
-        std::string_view text = std::string_view(markup_.plain).substr(run.begin, run.end - run.begin);
+        std::string_view text =
+            std::string_view(markup_.plain).substr(run.begin, run.end - run.begin);
         runPictures_[i] = cache.get(context, *face, text);
     }
 }
@@ -149,7 +161,8 @@ void RichTextLabel::draw(DrawContext& context) {
     const Affine& m = context.transform();
     float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
     if (!(scale > 0)) return;
-    if (picturesLayout_ != layoutCount_ || std::fabs(scale - picturesScale_) > 0.01f * picturesScale_)
+    if (picturesLayout_ != layoutCount_ ||
+        std::fabs(scale - picturesScale_) > 0.01f * picturesScale_)
         resolveRunPictures(context, scale);
     // Unrotated, each picture starts on a whole screen pixel and keeps its pixel size, so
     // it is copied as it was rendered, never resampled.

@@ -19,7 +19,7 @@ namespace sl {
 class FontLibrary;
 
 class RichTextLabel : public Drawable {
-public:
+  public:
     static constexpr int showAll = 99999;
 
     // Labels let taps through to what lies under them.
@@ -62,10 +62,10 @@ public:
 
     void draw(DrawContext& context) override;
 
-protected:
+  protected:
     void awake() override;
 
-private:
+  private:
     FontLibrary& fonts();
     void markDirty() { dirty_ = true; }
     bool needsLayout() const;

@@ -9,7 +9,9 @@ namespace {
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+               auto lower = [](char c) {
+                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+               };
                return lower(x) == lower(y);
            });
 }
@@ -43,7 +45,7 @@ std::optional<float> parseSize(std::string_view v) {
 
 // The open tags, so that closing tags return to the style outside them.
 class StyleStack {
-public:
+  public:
     const MarkupStyle& current() const { return current_; }
 
     // Applies a tag's content; false when it is not markup the label knows.
@@ -52,9 +54,11 @@ public:
         if (tag[0] == '/') return close(tag.substr(1));
         auto eq = tag.find('=');
         std::string_view name = tag.substr(0, eq);
-        std::string_view value = eq == std::string_view::npos ? std::string_view{} : tag.substr(eq + 1);
+        std::string_view value =
+            eq == std::string_view::npos ? std::string_view{} : tag.substr(eq + 1);
         if (eq == std::string_view::npos && equalsIgnoreCase(name, "b")) return ++bold_, refresh();
-        if (eq == std::string_view::npos && equalsIgnoreCase(name, "i")) return ++italic_, refresh();
+        if (eq == std::string_view::npos && equalsIgnoreCase(name, "i"))
+            return ++italic_, refresh();
         if (eq != std::string_view::npos && equalsIgnoreCase(name, "color")) {
             auto c = parseColor(value);
             if (!c) return false;
@@ -70,11 +74,13 @@ public:
         return false;
     }
 
-private:
+  private:
     // A known closing tag with nothing open is still markup (it is consumed, like the others).
     bool close(std::string_view name) {
-        if (equalsIgnoreCase(name, "b")) bold_ = std::max(0, bold_ - 1);
-        else if (equalsIgnoreCase(name, "i")) italic_ = std::max(0, italic_ - 1);
+        if (equalsIgnoreCase(name, "b"))
+            bold_ = std::max(0, bold_ - 1);
+        else if (equalsIgnoreCase(name, "i"))
+            italic_ = std::max(0, italic_ - 1);
         else if (equalsIgnoreCase(name, "color")) {
             if (!colors_.empty()) colors_.pop_back();
         } else if (equalsIgnoreCase(name, "size")) {
@@ -100,7 +106,7 @@ private:
 };
 
 class Builder {
-public:
+  public:
     explicit Builder(MarkupText& out) : out_(out) {
         out_.plain.clear();
         out_.spans.clear();
@@ -116,7 +122,7 @@ public:
             out_.spans.push_back({begin, end, style});
     }
 
-private:
+  private:
     MarkupText& out_;
 };
 

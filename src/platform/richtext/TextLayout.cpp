@@ -15,7 +15,9 @@ float alignFactor(HorizontalAlign a) {
 float alignFactor(VerticalAlign a) {
     return a == VerticalAlign::top ? 0.f : a == VerticalAlign::middle ? 0.5f : 1.f;
 }
-int pixelSize(float size) { return std::max(1, static_cast<int>(std::lround(size))); }
+int pixelSize(float size) {
+    return std::max(1, static_cast<int>(std::lround(size)));
+}
 
 }  // namespace
 
@@ -33,7 +35,8 @@ void TextLayout::clear() {
 void TextLayout::build(const MarkupText& text, const LayoutSettings& settings, FontLibrary& fonts) {
     clear();
     lineSpacing_ = settings.lineSpacing > 0 ? settings.lineSpacing : 1;
-    FontFace* base = fonts.face(settings.family, settings.bold, settings.italic, pixelSize(settings.fontSize));
+    FontFace* base =
+        fonts.face(settings.family, settings.bold, settings.italic, pixelSize(settings.fontSize));
     hasFont_ = base != nullptr;
     if (!base || text.plain.empty()) return;
     newLine(static_cast<float>(base->lineSkip()));
@@ -50,7 +53,8 @@ void TextLayout::layoutSpans(const MarkupText& text, const LayoutSettings& setti
         FaceChoice choice{nullptr, pixelSize(st.size > 0 ? st.size : settings.fontSize),
                           settings.bold || st.bold, settings.italic || st.italic};
         choice.face = fonts.face(settings.family, choice.bold, choice.italic, choice.pixelSize);
-        if (!choice.face) choice = {base, pixelSize(settings.fontSize), settings.bold, settings.italic};
+        if (!choice.face)
+            choice = {base, pixelSize(settings.fontSize), settings.bold, settings.italic};
         FontFace* face = choice.face;
         MarkupColor color = st.hasColor ? st.color : settings.color;
         std::size_t pos = span.begin;
@@ -65,8 +69,8 @@ void TextLayout::layoutSpans(const MarkupText& text, const LayoutSettings& setti
             } else if (utf8::isSpace(c)) {
                 placeWord(plain, wrap);
                 pendingSpace_ += face->advance(' ') * (c == '\t' ? 4.f : 1.f);
-            } else if (!word_.empty() && word_.back().end == cpBegin && word_.back().face == choice &&
-                       word_.back().color == color) {
+            } else if (!word_.empty() && word_.back().end == cpBegin &&
+                       word_.back().face == choice && word_.back().color == color) {
                 word_.back().end = cpEnd;
             } else {
                 word_.push_back({cpBegin, cpEnd, choice, color, 0});
@@ -80,7 +84,8 @@ void TextLayout::placeWord(const std::string& plain, float wrapWidth) {
     if (word_.empty()) return;
     wordWidth_ = 0;
     for (WordPart& part : word_) {
-        part.width = part.face.face->measure(std::string_view(plain).substr(part.begin, part.end - part.begin));
+        part.width = part.face.face->measure(
+            std::string_view(plain).substr(part.begin, part.end - part.begin));
         wordWidth_ += part.width;
     }
     bool lineHasRuns = runs_.size() > lineStarts_.back();
@@ -151,8 +156,10 @@ float TextLayout::addRun(const std::string& plain, std::uint32_t begin, std::uin
     while (pos < text.size()) {
         char32_t c = utf8::next(text, pos);
         cum += face->advance(c);
-        if (utf8::isMark(c) && chars_.size() > firstChar) chars_.back().right = cum;
-        else chars_.push_back({runIndex, cum});
+        if (utf8::isMark(c) && chars_.size() > firstChar)
+            chars_.back().right = cum;
+        else
+            chars_.push_back({runIndex, cum});
     }
     // Unshaped advances only place the cuts; the shaped width is the run's true width.
     float scale = cum > 0 ? width / cum : 0;
@@ -185,7 +192,8 @@ void TextLayout::finishLines(const LayoutSettings& settings, float baseLineSkip)
     float top = 0;
     for (std::size_t i = 0; i < lineStarts_.size(); ++i) {
         std::uint32_t first = lineStarts_[i];
-        std::uint32_t last = i + 1 < lineStarts_.size() ? lineStarts_[i + 1] : static_cast<std::uint32_t>(runs_.size());
+        std::uint32_t last = i + 1 < lineStarts_.size() ? lineStarts_[i + 1]
+                                                        : static_cast<std::uint32_t>(runs_.size());
         float above = 0, below = 0, width = 0;
         for (std::uint32_t r = first; r < last; ++r) {
             const FontFace& f = *runs_[r].face;
@@ -193,21 +201,25 @@ void TextLayout::finishLines(const LayoutSettings& settings, float baseLineSkip)
             below = std::max(below, static_cast<float>(f.lineSkip() - f.ascent()));
             width = std::max(width, runs_[r].x + runs_[r].width);
         }
-        float height = first == last ? (lineEmptyHeight_[i] > 0 ? lineEmptyHeight_[i] : baseLineSkip)
-                                     : above + below;
-        for (std::uint32_t r = first; r < last; ++r) runs_[r].y = top + above - static_cast<float>(runs_[r].face->ascent());
+        float height = first == last
+                           ? (lineEmptyHeight_[i] > 0 ? lineEmptyHeight_[i] : baseLineSkip)
+                           : above + below;
+        for (std::uint32_t r = first; r < last; ++r)
+            runs_[r].y = top + above - static_cast<float>(runs_[r].face->ascent());
         lines_.push_back({top, height * lineSpacing_, width});
         textWidth_ = std::max(textWidth_, width);
         top += height * lineSpacing_;
     }
     textHeight_ = top;
     float boxWidth = settings.width > 0 ? settings.width : textWidth_;
-    float dy = settings.height > 0 ? (settings.height - textHeight_) * alignFactor(settings.vertical) : 0;
+    float dy =
+        settings.height > 0 ? (settings.height - textHeight_) * alignFactor(settings.vertical) : 0;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         float dx = (boxWidth - lines_[i].width) * alignFactor(settings.horizontal);
         lines_[i].top += dy;
         std::uint32_t first = lineStarts_[i];
-        std::uint32_t last = i + 1 < lineStarts_.size() ? lineStarts_[i + 1] : static_cast<std::uint32_t>(runs_.size());
+        std::uint32_t last = i + 1 < lineStarts_.size() ? lineStarts_[i + 1]
+                                                        : static_cast<std::uint32_t>(runs_.size());
         for (std::uint32_t r = first; r < last; ++r) {
             runs_[r].x += dx;
             runs_[r].y += dy;

@@ -56,7 +56,7 @@ struct LayoutLine {
 };
 
 class TextLayout {
-public:
+  public:
     // Replaces the layout; reuses storage, so laying out again allocates only to grow.
     void build(const MarkupText& text, const LayoutSettings& settings, FontLibrary& fonts);
     void clear();
@@ -71,7 +71,7 @@ public:
     // False when the label's font could not be opened (nothing is laid out then).
     bool hasFont() const { return hasFont_; }
 
-private:
+  private:
     struct FaceChoice {
         FontFace* face;
         int pixelSize;

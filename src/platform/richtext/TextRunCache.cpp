@@ -14,7 +14,8 @@ TextureRef TextRunCache::get(DrawContext& context, FontFace& face, std::string_v
     key_.append(text);
     if (auto it = runs_.find(key_); it != runs_.end()) return it->second;
     std::string terminated(text);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(face.font(), terminated.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(face.font(), terminated.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) {
         logWarning("Text: cannot render \"{}\": {}", terminated, TTF_GetError());
         return nullptr;

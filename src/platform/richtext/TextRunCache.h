@@ -16,7 +16,7 @@ class DrawContext;
 class FontFace;
 
 class TextRunCache : public EngineService {
-public:
+  public:
     explicit TextRunCache(Engine&) {}
     TextRunCache() = default;
 
@@ -27,7 +27,7 @@ public:
 
     static constexpr std::size_t keepAtMost = 4096;
 
-private:
+  private:
     void trim();
 
     std::unordered_map<std::string, TextureRef> runs_;

@@ -43,6 +43,8 @@ constexpr bool isMark(char32_t c) {
 }
 
 // Where a line may break; a no-break space is an ordinary glyph.
-constexpr bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
+constexpr bool isSpace(char32_t c) {
+    return c == ' ' || c == '\t';
+}
 
 }  // namespace sl::utf8

@@ -6,7 +6,9 @@
 
 namespace sl {
 
-void GenericMessageBox::awake() { captureTitlePosition(); }
+void GenericMessageBox::awake() {
+    captureTitlePosition();
+}
 
 void GenericMessageBox::captureTitlePosition() {
     if (titleCaptured_ || !titleText) return;
@@ -14,14 +16,17 @@ void GenericMessageBox::captureTitlePosition() {
     titleCaptured_ = true;
 }
 
-void GenericMessageBox::onEnable() { ClearContent(); }
+void GenericMessageBox::onEnable() {
+    ClearContent();
+}
 
 float GenericMessageBox::Height() const {
     float text = contentText ? contentText->PreferedHeight() : 0;
     return text * 1.2f + static_cast<float>(MinimumHeight);
 }
 
-void GenericMessageBox::Show(std::string content, std::string title, std::function<void()> callback) {
+void GenericMessageBox::Show(std::string content, std::string title,
+                             std::function<void()> callback) {
     if (titleText) titleText->ShowText(std::move(title));
     if (contentText) contentText->ShowText(std::move(content), std::move(callback));
     if (background) {
@@ -52,7 +57,8 @@ void GenericMessageBox::SetDirection(bool left) {
         titleText->node().setLocalPosition({left ? p.x : -p.x, p.y});
     }
     if (contentText)
-        contentText->node().setLocalPosition(left ? contentTextPosition_Left : contentTextPosition_Right);
+        contentText->node().setLocalPosition(left ? contentTextPosition_Left
+                                                  : contentTextPosition_Right);
     if (background) background->SetDirection(left);
     isLeft_ = left;
 }

@@ -14,7 +14,7 @@ class GenericMessageBoxBackground;
 class MessageBoxText;
 
 class GenericMessageBox : public MessageBox {
-public:
+  public:
     // Settings.
     int MinimumHeight = 68;  // the fixed part of the height, added to the text's
     MessageBoxText* contentText = nullptr;
@@ -34,11 +34,11 @@ public:
     float Height() const;
     Vec2 titleTextPosition() const { return titleTextPosition_; }
 
-protected:
+  protected:
     void awake() override;
     void onEnable() override;
 
-private:
+  private:
     void captureTitlePosition();
 
     Vec2 titleTextPosition_{0, 0};
@@ -48,7 +48,7 @@ private:
 
 // The chat bubble: a missing title switches the title's node off.
 class IMMessageBox : public GenericMessageBox {
-public:
+  public:
     void SetTitle(std::string title) override;
 };
 

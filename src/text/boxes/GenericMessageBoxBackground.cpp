@@ -6,7 +6,9 @@
 
 namespace sl {
 
-void GenericMessageBoxBackground::awake() { capture(); }
+void GenericMessageBoxBackground::awake() {
+    capture();
+}
 
 // The bubble may use its background before the background's own node has woken (the box
 // clears itself when it is switched on, parents first), so the first use captures too.

@@ -10,7 +10,7 @@ namespace sl {
 class Node;
 
 class GenericMessageBoxBackground : public Component {
-public:
+  public:
     static constexpr int defaultSize = 247;
 
     // Settings.
@@ -29,10 +29,10 @@ public:
 
     Vec2 boxBodySize() const { return boxBodySize_; }
 
-protected:
+  protected:
     void awake() override;
 
-private:
+  private:
     void capture();
     void animateTo(Vec2 size, Ease ease);
 

@@ -8,9 +8,10 @@
 namespace sl {
 
 class MessageBox : public Component {
-public:
+  public:
     // `callback` comes when the text has been revealed.
-    virtual void Show(std::string content, std::string title, std::function<void()> callback = {}) = 0;
+    virtual void Show(std::string content, std::string title,
+                      std::function<void()> callback = {}) = 0;
     virtual void Hide() = 0;
     virtual void ClearContent() = 0;
 };

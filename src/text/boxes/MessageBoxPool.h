@@ -12,7 +12,7 @@ class MessageBox;
 class Node;
 
 class MessageBoxPool : public Component {
-public:
+  public:
     // Builds one box under the given parent and returns it; the pool switches it off.
     using Prefab = std::function<MessageBox*(Node& parent)>;
 
@@ -28,10 +28,10 @@ public:
     const std::vector<MessageBox*>& PooledObject() const { return pooled_; }
     const std::vector<MessageBox*>& SpawnedObject() const { return spawned_; }
 
-protected:
+  protected:
     void awake() override;
 
-private:
+  private:
     std::vector<MessageBox*> pooled_;  // a stack: the last returned is lent first
     std::vector<MessageBox*> spawned_;
 };

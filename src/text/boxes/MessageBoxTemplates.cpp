@@ -23,7 +23,8 @@ constexpr Borders narrationBorders{60, 60, 60, 60};
 constexpr Borders plateBorders{36, 30, 36, 30};
 
 Sprite uiSprite(const char* file, Borders border) {
-    Sprite sprite(Engine::current().service<Renderer>().loadTexture(FontLibrary::assetFolder() + "/UI/" + file));
+    Sprite sprite(Engine::current().service<Renderer>().loadTexture(FontLibrary::assetFolder() +
+                                                                    "/UI/" + file));
     sprite.border = border;
     return sprite;
 }
@@ -37,7 +38,8 @@ Image& addSliced(Node& node, const char* file, Borders border, Color color = Col
 }
 
 // A text node: its label and its story text, anchored at its top.
-MessageBoxText& addText(Node& node, float fontSize, Color color, HorizontalAlign align, bool story) {
+MessageBoxText& addText(Node& node, float fontSize, Color color, HorizontalAlign align,
+                        bool story) {
     auto& label = node.addComponent<RichTextLabel>();
     label.setFontSize(fontSize);
     label.setColor(color);
@@ -85,7 +87,8 @@ Box& buildBubble(Node& parent, const char* name, const BubbleLook& look) {
     title.setSize({300, 72});
     title.setLocalPosition({-look.width / 2 + 190, 22});
     addSliced(title, "name_plate.png", plateBorders, look.plateColor);
-    auto& titleText = addText(title, look.fontSize * 0.85f, Color::white(), HorizontalAlign::center, false);
+    auto& titleText =
+        addText(title, look.fontSize * 0.85f, Color::white(), HorizontalAlign::center, false);
     titleText.TextLabel()->setBold(true);
     titleText.TextLabel()->setAlignment(HorizontalAlign::center, VerticalAlign::middle);
     box.titleText = &titleText;
@@ -103,7 +106,8 @@ IMMessageBox& buildChatBubble(Node& parent, const BubbleLook& look) {
 }
 
 GenericMessageBox& buildNarrationBox(Node& parent, float width) {
-    auto& box = buildFrame<GenericMessageBox>(parent, "NarrationBox", width, "narration_box.png", narrationBorders);
+    auto& box = buildFrame<GenericMessageBox>(parent, "NarrationBox", width, "narration_box.png",
+                                              narrationBorders);
     box.MinimumHeight = 96;
     Node& content = box.node().createChild("content");
     content.setPivot({0.5f, 1});

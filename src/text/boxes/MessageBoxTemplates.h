@@ -19,7 +19,8 @@ struct BubbleLook {
 };
 
 GenericMessageBox& buildSpeechBubble(Node& parent, const BubbleLook& look = {});
-IMMessageBox& buildChatBubble(Node& parent, const BubbleLook& look = {.width = 700, .fontSize = 36});
+IMMessageBox& buildChatBubble(Node& parent,
+                              const BubbleLook& look = {.width = 700, .fontSize = 36});
 GenericMessageBox& buildNarrationBox(Node& parent, float width = 960);
 
 // The colours of the name plates of left and right speakers.

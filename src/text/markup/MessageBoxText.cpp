@@ -29,7 +29,9 @@ void MessageBoxText::stopReveal() {
 }
 
 // A label switched off loses its routines; forget the handle with them.
-void MessageBoxText::onDisable() { reveal_ = {}; }
+void MessageBoxText::onDisable() {
+    reveal_ = {};
+}
 
 void MessageBoxText::ShowText(std::string content, std::function<void()> callback) {
     RichTextLabel* label = TextLabel();

@@ -17,7 +17,7 @@ class RichTextLabel;
 class TextProcessor;
 
 class MessageBoxText : public Component {
-public:
+  public:
     // Settings: the label driven (taken from this node when not set), the processors the
     // label knows (in lookup order) and the one for text outside every processor tag.
     RichTextLabel* messageText = nullptr;
@@ -37,11 +37,11 @@ public:
     const std::vector<TextSegment>& textSegments() const { return textSegments_; }
     bool isRevealing() const;
 
-protected:
+  protected:
     void awake() override;
     void onDisable() override;
 
-private:
+  private:
     Routine doShowText(std::string content, std::function<void()> callback);
     void stopReveal();
 

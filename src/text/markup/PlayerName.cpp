@@ -10,8 +10,8 @@ std::string substitutePlayerName(std::string content) {
     if (content.find(playerNamePlaceholder) == std::string::npos) return content;
     const DialogController* interpreter = DialogController::instanceOrNull();
     if (!interpreter) return content;
-    std::string name = GamePlayerStore::loadPlayerData(PlayerDataKeys::GET_PLAYER_NAME_KEY,
-                                                       interpreter->BookID(), interpreter->ChapterID());
+    std::string name = GamePlayerStore::loadPlayerData(
+        PlayerDataKeys::GET_PLAYER_NAME_KEY, interpreter->BookID(), interpreter->ChapterID());
     std::string out;
     out.reserve(content.size());
     std::size_t from = 0;

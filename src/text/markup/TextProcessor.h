@@ -13,7 +13,7 @@ namespace sl {
 class RichTextLabel;
 
 class TextProcessor {
-public:
+  public:
     virtual ~TextProcessor() = default;
 
     // The tag word this processor answers to ("delay" in <delay=2/>).

@@ -69,7 +69,9 @@ struct ProcessorSettings {
 
 }  // namespace
 
-TextProcessorLibrary::TextProcessorLibrary() { (void)loadJson("{}"); }
+TextProcessorLibrary::TextProcessorLibrary() {
+    (void)loadJson("{}");
+}
 
 TextProcessorLibrary::TextProcessorLibrary(Engine&) : TextProcessorLibrary() {
     if (Status s = loadFile(defaultPath()); !s)

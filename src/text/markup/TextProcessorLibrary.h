@@ -16,7 +16,7 @@ namespace sl {
 class MessageBoxText;
 
 class TextProcessorLibrary : public EngineService {
-public:
+  public:
     // Reads the settings file of the build's assets.
     explicit TextProcessorLibrary(Engine&);
     // The built-in settings, for tests and tools.
@@ -40,7 +40,7 @@ public:
 
     static std::string defaultPath();
 
-private:
+  private:
     std::shared_ptr<const RolloutCharacterProcessor> rollout_;
     std::shared_ptr<const DelayProcessor> delay_;
     std::shared_ptr<const DeletedTextProcessor> deleted_;

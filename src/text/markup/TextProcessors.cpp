@@ -18,7 +18,8 @@ bool parseNumber(std::string_view text, float& out) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
     float v = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+    auto [ptr, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
     if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(v)) return false;
     out = v;
     return true;
@@ -42,7 +43,9 @@ float seconds(std::string_view arg, float fallback) {
 
 namespace {
 
-double frameTime() { return Engine::current().clock().deltaTime(); }
+double frameTime() {
+    return Engine::current().clock().deltaTime();
+}
 
 // Moves the visible limit from `showing` up to `total`, one step a frame.
 Routine typeOut(RichTextLabel& label, double& showing, double total, double speed) {
@@ -55,7 +58,8 @@ Routine typeOut(RichTextLabel& label, double& showing, double total, double spee
 
 }  // namespace
 
-Routine DummyProcessor::doProcessText(RichTextLabel& textLabel, std::string content, std::string) const {
+Routine DummyProcessor::doProcessText(RichTextLabel& textLabel, std::string content,
+                                      std::string) const {
     textLabel.appendText(content);
     co_await NextFrame{};
 }
@@ -85,7 +89,8 @@ Routine DeletedTextProcessor::doProcessText(RichTextLabel& textLabel, std::strin
     if (auto comma = arg.find(','); comma != std::string::npos) {
         std::string_view rest = std::string_view(arg).substr(comma + 1);
         show = textarg::speed(std::string_view(arg).substr(0, comma), defaultShowSheed);
-        erase = textarg::speed(rest.substr(0, rest.find(',')), defaultDeleteSpeed);  // more pieces are ignored
+        erase = textarg::speed(rest.substr(0, rest.find(',')),
+                               defaultDeleteSpeed);  // more pieces are ignored
     }
 
     textLabel.forceMeshUpdate();

@@ -31,8 +31,9 @@ void scanTextTags(std::string_view content, std::vector<TextTag>& tags) {
 namespace {
 
 class SegmentBuilder {
-public:
-    SegmentBuilder(std::string_view content, std::vector<TextSegment>& segments, std::string& display)
+  public:
+    SegmentBuilder(std::string_view content, std::vector<TextSegment>& segments,
+                   std::string& display)
         : content_(content), segments_(segments), display_(display) {
         segments_.clear();
         display_.clear();
@@ -58,7 +59,7 @@ public:
 
     void finish() { emitUpTo(static_cast<int>(content_.size())); }
 
-private:
+  private:
     void emitUpTo(int end) {
         if (end > start_) emit(start_, end - start_);
     }
@@ -66,7 +67,8 @@ private:
         TextSegment seg{start, length, {}};
         seg.ActiveProcessors.assign(stack_.rbegin(), stack_.rend());
         segments_.push_back(std::move(seg));
-        display_.append(content_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length)));
+        display_.append(
+            content_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length)));
     }
 
     std::string_view content_;

@@ -15,7 +15,7 @@ namespace {
 
 // A label across the middle of a 540×960 headless screen (canvas scale 0.5).
 class LabelDrawing : public ::testing::Test {
-protected:
+  protected:
     LabelDrawing() {
         engine.service<FontLibrary>().setFolder(test::fontFolder());
         renderer = &engine.service<Renderer>();

@@ -14,7 +14,7 @@ namespace sl {
 namespace {
 
 class LabelTest : public ::testing::Test {
-protected:
+  protected:
     LabelTest() {
         engine.service<FontLibrary>().setFolder(test::fontFolder());
         node = &engine.scenes().activeScene().createNode("label");
@@ -22,7 +22,10 @@ protected:
         label = &node->addComponent<RichTextLabel>();
         label->setFontSize(30);
     }
-    float lineSkip() { return static_cast<float>(engine.service<FontLibrary>().face("DejaVuSans", false, false, 30)->lineSkip()); }
+    float lineSkip() {
+        return static_cast<float>(
+            engine.service<FontLibrary>().face("DejaVuSans", false, false, 30)->lineSkip());
+    }
 
     Engine engine{Clock::fixedStep()};
     Node* node = nullptr;
@@ -41,7 +44,7 @@ TEST_F(LabelTest, CountsVisibleGlyphsOnly) {
         {"<b>bo</b><i>ld</i>", 4},
         {"<color=#ff0000>red</color>\nline", 7},
         {"a\\nb", 2},
-        {"<u>", 3},          // unknown markup is text
+        {"<u>", 3},                 // unknown markup is text
         {"e\xCC\x81t\xC3\xA9", 3},  // e + combining acute, t, é
         {"\xC3\xA9l\xC3\xA8ve", 5},
     };

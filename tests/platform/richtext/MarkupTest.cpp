@@ -44,38 +44,26 @@ TEST_P(MarkupTable, ParsesToStyledSpans) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MarkupTable,
-    ::testing::Values(
-        Case{"plain", "plain"},
-        Case{"", ""},
-        Case{"a<b>bold</b>c", "a / bold|b / c"},
-        Case{"<B>up</B>", "up|b"},
-        Case{"<b>x<i>y</i>z</b>", "x|b / y|bi / z|b"},
-        Case{"<color=#FF0000>r<color=#00ff0080>g</color>r</color>n",
-             "r|#ff0000ff / g|#00ff0080 / r|#ff0000ff / n"},
-        Case{"<size=48>big</size>small", "big|s48 / small"},
-        Case{"<size=40><size=20>a</size>b</size>", "a|s20 / b|s40"},
-        // Markup the label does not know is shown as written.
-        Case{"<u>under</u>", "<u>under</u>"},
-        Case{"Hi <myname>!", "Hi <myname>!"},
-        Case{"</>", "</>"},
-        Case{"a<>b", "a<>b"},
-        Case{"a < b", "a < b"},
-        Case{"end<", "end<"},
-        Case{"a<b<i>c", "a<b / c|i"},
-        Case{"<color=red>x</color>", "<color=red>x"},
-        Case{"<color=#12>x", "<color=#12>x"},
-        Case{"<color=#GG0000>x", "<color=#GG0000>x"},
-        Case{"<size=0>x", "<size=0>x"},
-        Case{"<size=-3>x", "<size=-3>x"},
-        Case{"<size=big>x", "<size=big>x"},
-        Case{"<b=1>x", "<b=1>x"},
-        // A closing tag with nothing open is still the label's markup.
-        Case{"a</b>b", "ab"},
-        // Line breaks: a newline character or the two characters backslash and n.
-        Case{"one\ntwo", "one\ntwo"},
-        Case{"one\\ntwo", "one\ntwo"},
-        Case{"one\r\ntwo", "one\ntwo"},
-        Case{"<b>é<i>ü</i></b>", "é|b / ü|bi"}));
+    ::testing::Values(Case{"plain", "plain"}, Case{"", ""}, Case{"a<b>bold</b>c", "a / bold|b / c"},
+                      Case{"<B>up</B>", "up|b"}, Case{"<b>x<i>y</i>z</b>", "x|b / y|bi / z|b"},
+                      Case{"<color=#FF0000>r<color=#00ff0080>g</color>r</color>n",
+                           "r|#ff0000ff / g|#00ff0080 / r|#ff0000ff / n"},
+                      Case{"<size=48>big</size>small", "big|s48 / small"},
+                      Case{"<size=40><size=20>a</size>b</size>", "a|s20 / b|s40"},
+                      // Markup the label does not know is shown as written.
+                      Case{"<u>under</u>", "<u>under</u>"}, Case{"Hi <myname>!", "Hi <myname>!"},
+                      Case{"</>", "</>"}, Case{"a<>b", "a<>b"}, Case{"a < b", "a < b"},
+                      Case{"end<", "end<"}, Case{"a<b<i>c", "a<b / c|i"},
+                      Case{"<color=red>x</color>", "<color=red>x"},
+                      Case{"<color=#12>x", "<color=#12>x"},
+                      Case{"<color=#GG0000>x", "<color=#GG0000>x"}, Case{"<size=0>x", "<size=0>x"},
+                      Case{"<size=-3>x", "<size=-3>x"}, Case{"<size=big>x", "<size=big>x"},
+                      Case{"<b=1>x", "<b=1>x"},
+                      // A closing tag with nothing open is still the label's markup.
+                      Case{"a</b>b", "ab"},
+                      // Line breaks: a newline character or the two characters backslash and n.
+                      Case{"one\ntwo", "one\ntwo"}, Case{"one\\ntwo", "one\ntwo"},
+                      Case{"one\r\ntwo", "one\ntwo"}, Case{"<b>é<i>ü</i></b>", "é|b / ü|bi"}));
 
 TEST(Markup, ReusesItsOutput) {
     MarkupText m;

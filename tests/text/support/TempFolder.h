@@ -8,7 +8,7 @@
 namespace sl::test {
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         static int counter = 0;
         path_ = std::filesystem::temp_directory_path() /
@@ -24,7 +24,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -14,7 +14,7 @@
 namespace sl::test {
 
 class TextFixture : public ::testing::Test {
-protected:
+  protected:
     TextFixture() {
         engine.service<FontLibrary>().setFolder(fontFolder());
         engine.setService(std::make_unique<TextProcessorLibrary>());

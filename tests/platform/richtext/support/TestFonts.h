@@ -4,6 +4,8 @@
 
 namespace sl::test {
 
-inline std::string fontFolder() { return std::string(STORYLOOM_BUILD_DIR) + "/assets/Fonts"; }
+inline std::string fontFolder() {
+    return std::string(STORYLOOM_BUILD_DIR) + "/assets/Fonts";
+}
 
 }  // namespace sl::test
