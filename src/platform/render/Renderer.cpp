@@ -100,31 +100,6 @@ Vec2 Renderer::screenSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void Renderer::resize(int width, int height) {
-    if (!target_) return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
-        0, std::max(width, 1), std::max(height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return;
-    // A software renderer draws into one surface for life; textures belong to it, so they are
-    // re-made on the new renderer from their pixels.
-    SDL_Renderer* fresh = SDL_CreateSoftwareRenderer(surface);
-    if (!fresh) {
-        SDL_FreeSurface(surface);
-        return;
-    }
-    logWarning("Renderer: resizing a headless renderer drops its textures");
-    cache_.clear();
-    for (auto& weak : live_)
-        if (auto t = weak.lock()) t->release();
-    live_.clear();
-    SDL_DestroyRenderer(sdl_);
-    SDL_FreeSurface(target_);
-    target_ = surface;
-    sdl_ = fresh;
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    context_ = std::make_unique<DrawContext>(*this, sdl_);
-}
-
 void Renderer::runPhase(FramePhase phase) {
     if (phase == FramePhase::render) renderFrame();
 }

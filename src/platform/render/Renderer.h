@@ -45,8 +45,6 @@ class Renderer : public EngineService {
 
     bool hasWindow() const { return window_ != nullptr; }
     Vec2 screenSize() const;
-    // Headless only: a new surface size (windows follow their window).
-    void resize(int width, int height);
 
     // --- textures ---
     // From a PNG or WebP file, cached by path. Null when missing or unreadable (logged once).

@@ -52,6 +52,30 @@ TEST_F(ImageTest, InactiveNodesAndDisabledImagesDrawNothing) {
     EXPECT_TRUE(near(shot.at(370, 480), black));
 }
 
+TEST(CanvasScale, TheReferenceAlwaysFitsAndTheCanvasCoversTheScreen) {
+    struct Case {
+        Vec2 screen;
+        float scale;
+        Vec2 canvasSize;
+    };
+    const Case cases[] = {
+        {{540, 960}, 0.5f, {1080, 1920}},
+        {{1080, 2340}, 1.0f, {1080, 2340}},  // a tall phone: more canvas above and below
+        {{1000, 960}, 0.5f, {2000, 1920}},   // a wide window: more canvas at the sides
+    };
+    for (const Case& c : cases) {
+        Engine engine{Clock::fixedStep()};
+        engine.setService(std::make_unique<Renderer>(engine, static_cast<int>(c.screen.x),
+                                                     static_cast<int>(c.screen.y)));
+        Node& canvas = engine.scenes().activeScene().createNode("Canvas");
+        canvas.addComponent<Canvas>();
+        engine.runFrame();
+        EXPECT_FLOAT_EQ(Canvas::scaleFor(c.screen), c.scale);
+        EXPECT_NEAR(canvas.size().x, c.canvasSize.x, 0.01f);
+        EXPECT_NEAR(canvas.size().y, c.canvasSize.y, 0.01f);
+    }
+}
+
 TEST_F(ImageTest, MissingPictureDrawsNothingAndIsLoggedOnce) {
     LogRecorder log;
     TextureRef missing = renderer.loadTexture("/nonexistent/picture.png");
