@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "story/data/GamePlayerStore.h"
 #include "story/data/PlayerDataKeys.h"
@@ -162,6 +163,39 @@ TEST_F(Reveal, InnermostProcessorActsAlone) {
     // The typing segment is handled by the typewriter alone; the delay tag has no text left.
     EXPECT_NEAR(framesUntil(done), 5, 2);
     EXPECT_EQ(label->text(), "typed");
+}
+
+TEST_F(Reveal, LabelsShareProcessorsWhileRevealingTogether) {
+    Node& other = engine.scenes().activeScene().createNode("other");
+    other.setSize({700, 300});
+    auto& otherLabel = other.addComponent<RichTextLabel>();
+    auto& otherText = other.addComponent<MessageBoxText>();
+    otherText.textProcessors = text->textProcessors;
+    bool fast = false, slow = false;
+    text->ShowText("<type=60>" + std::string(30, 'a') + "</>", [&] { fast = true; });
+    otherText.ShowText("<type=20>" + std::string(30, 'b') + "</>", [&] { slow = true; });
+    engine.runFrames(45);
+    EXPECT_TRUE(fast);
+    EXPECT_FALSE(slow);
+    EXPECT_LT(otherLabel.maxVisibleCharacters(), 30);
+    engine.runFrames(60);
+    EXPECT_TRUE(slow);
+}
+
+TEST_F(Reveal, SwitchedOffOrLabelLessTextNeverLeavesTheCallerWaiting) {
+    node->setActive(false);
+    bool done = false;
+    text->ShowText("<type=10>hidden</>", [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(label->text(), "hidden");
+
+    LogRecorder log;
+    Node& bare = engine.scenes().activeScene().createNode("bare");
+    auto& lonely = bare.addComponent<MessageBoxText>();
+    done = false;
+    lonely.ShowText("words", [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(log.count("has no label"), 1);
 }
 
 class NameSubstitution : public TextFixture {

@@ -37,6 +37,7 @@ void MessageBoxText::ShowText(std::string content, std::function<void()> callbac
     RichTextLabel* label = TextLabel();
     if (!label) {
         logError("MessageBoxText on \"{}\" has no label", node().path());
+        if (callback) callback();  // nothing to reveal: the story must not wait for it
         return;
     }
     stopReveal();
