@@ -2,8 +2,11 @@
 
 #include "backend/db/ConnectionPool.h"
 #include "backend/db/Migrations.h"
+#include "backend/db/SqliteCheckpointer.h"
 #include "backend/db/SqliteSession.h"
 #include "backend/db/SqliteWriter.h"
+
+#include <fmt/format.h>
 
 namespace sl::backend {
 namespace {
@@ -14,6 +17,10 @@ public:
         : path_(std::move(path)), writer_(std::move(writer)) {}
 
     void addReader(std::unique_ptr<SqliteSession> reader) { readers_.add(std::move(reader)); }
+    void checkpointWith(std::unique_ptr<SqliteSession> session) {
+        checkpointer_ = std::make_unique<SqliteCheckpointer>(std::move(session),
+                                                             std::chrono::milliseconds(200));
+    }
 
     Status transact(const SqlWork& work) override { return writer_.run(work); }
     // Batched with the others: sharing a commit is cheaper than committing alone.
@@ -30,7 +37,8 @@ public:
 private:
     std::string path_;
     ConnectionPool<SqliteSession> readers_;
-    SqliteWriter writer_;  // last: its thread stops before the readers close
+    std::unique_ptr<SqliteCheckpointer> checkpointer_;
+    SqliteWriter writer_;  // last: its thread stops first, then the checkpointer's
 };
 
 }  // namespace
@@ -38,6 +46,10 @@ private:
 Result<std::unique_ptr<Database>> openSqliteDatabase(const DatabaseOptions& options) {
     auto writer = openSqliteSession(options.location, false, options.synchronousFull);
     if (!writer) return Error{writer.error()};
+    if (auto s = (*writer)->executeScript(fmt::format("PRAGMA wal_autocheckpoint={}",
+                                                      SqliteCheckpointer::kWriterBackstopPages));
+        !s)
+        return Error{s.error()};
     auto db = std::make_unique<SqliteDatabase>(options.location, std::move(*writer));
     // The schema must exist before the read-only connections open the file.
     if (auto s = migrate(*db); !s) return Error{s.error()};
@@ -47,6 +59,9 @@ Result<std::unique_ptr<Database>> openSqliteDatabase(const DatabaseOptions& opti
         if (!reader) return Error{reader.error()};
         db->addReader(std::move(*reader));
     }
+    auto checkpoints = openSqliteSession(options.location, false, options.synchronousFull);
+    if (!checkpoints) return Error{checkpoints.error()};
+    db->checkpointWith(std::move(*checkpoints));
     return std::unique_ptr<Database>(std::move(db));
 }
 
