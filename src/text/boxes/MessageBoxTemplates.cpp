@@ -62,7 +62,7 @@ Box& buildFrame(Node& parent, const char* name, float width, const char* art, Bo
     bg.setSize({width, 0});
     Node& body = bg.createChild("body");
     body.setPivot({0.5f, 1});
-    body.setSize({width, GenericMessageBoxBackground::defaultSize});
+    body.setSize({width, 0});  // collapsed until the first text grows it
     addSliced(body, art, border);
     auto& background = bg.addComponent<GenericMessageBoxBackground>();
     background.boxBody = &body;
