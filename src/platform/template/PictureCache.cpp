@@ -15,7 +15,13 @@ namespace {
 
 SDL_Surface* decode(const std::vector<std::uint8_t>& bytes) {
     if (bytes.empty()) return nullptr;
-    return IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    // Converted here, on the worker, to the renderer's own format, so that making the
+    // texture on the main thread is a plain copy.
+    SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!decoded || decoded->format->format == SDL_PIXELFORMAT_ARGB8888) return decoded;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(decoded);
+    return converted;
 }
 
 // Decodes on up to eight threads; SDL_image's decoders keep no shared state once initialised.
