@@ -15,7 +15,7 @@ namespace sl::backend {
 struct ServerOptions {
     std::filesystem::path dataDir = "data";
     std::filesystem::path packagesDir;  // built packages served to every platform, or none
-    std::string database;  // "" for storyloom.db in the data folder
+    std::string database;               // "" for storyloom.db in the data folder
     int databaseConnections = 16;
     HttpOptions http;
     std::chrono::milliseconds recheckFiles{1000};  // how often edited files are looked at
@@ -25,7 +25,7 @@ struct ServerOptions {
 ChapterPriceReader defaultChapterPriceReader();
 
 class ServerApp {
-public:
+  public:
     static Result<std::unique_ptr<ServerApp>> create(
         ServerOptions options, Clock clock = systemClock(),
         ChapterPriceReader priceReader = defaultChapterPriceReader());
@@ -37,7 +37,7 @@ public:
     Database& database() { return *db_; }
     DataFolder& data() { return *data_; }
 
-private:
+  private:
     ServerApp() = default;
 
     std::unique_ptr<DataFolder> data_;

@@ -4,15 +4,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <pthread.h>
 #include <atomic>
 #include <csignal>
-#include <pthread.h>
 #include <thread>
 
 int main(int argc, char** argv) {
     sl::backend::ServerOptions options;
     std::string data = options.dataDir.string();
-    CLI::App cli{"storyloom-server: accounts, economy, progress, purchases and content for the game"};
+    CLI::App cli{
+        "storyloom-server: accounts, economy, progress, purchases and content for the game"};
     cli.add_option("--bind", options.http.bind, "Address to listen on")->capture_default_str();
     cli.add_option("--port", options.http.port, "Port to listen on (0: any free port)")
         ->capture_default_str();
@@ -32,8 +33,9 @@ int main(int argc, char** argv) {
                    "PostgreSQL connections (SQLite: read connections)")
         ->capture_default_str();
     std::string accessLog = "access.log";
-    cli.add_option("--access-log", accessLog,
-                   "Access log file, relative to the data folder; '-' for standard error, '' for none")
+    cli.add_option(
+           "--access-log", accessLog,
+           "Access log file, relative to the data folder; '-' for standard error, '' for none")
         ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 

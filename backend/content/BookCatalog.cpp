@@ -23,8 +23,8 @@ Status checkBook(const nlohmann::json& book, std::map<int, CatalogBook>& books) 
 }  // namespace
 
 BookCatalog::BookCatalog()
-    : document_({{"banner_list", nlohmann::json::array()},
-                 {"category_list", nlohmann::json::array()}}) {}
+    : document_(
+          {{"banner_list", nlohmann::json::array()}, {"category_list", nlohmann::json::array()}}) {}
 
 Result<BookCatalog> BookCatalog::parse(const std::string& text) {
     auto parsed = parseJsonObject(text);

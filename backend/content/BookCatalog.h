@@ -17,7 +17,7 @@ struct CatalogBook {
 };
 
 class BookCatalog {
-public:
+  public:
     BookCatalog();  // an empty shelf
     static Result<BookCatalog> parse(const std::string& json);
 
@@ -28,7 +28,7 @@ public:
     // such a book's chapter_id becomes the chapter after it.
     nlohmann::json forPlayer(const std::map<int, int>& completed) const;
 
-private:
+  private:
     nlohmann::json document_;
     std::map<int, CatalogBook> books_;
 };

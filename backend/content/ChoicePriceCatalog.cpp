@@ -25,8 +25,8 @@ Result<std::shared_ptr<const ChapterPrices>> PackageChoicePrices::chapter(const 
     auto script = archive->read("text", fmt::format("Chapter {}", key.chapterId));
     if (!script) return Error{packageName + ": " + script.error()};
     auto prices = reader_(*script);
-    if (!prices) return Error{fmt::format("{} chapter {}: {}", packageName, key.chapterId,
-                                          prices.error())};
+    if (!prices)
+        return Error{fmt::format("{} chapter {}: {}", packageName, key.chapterId, prices.error())};
     auto shared = std::make_shared<const ChapterPrices>(std::move(*prices));
     std::lock_guard lock(mutex_);
     cache_[cacheKey] = shared;
@@ -39,8 +39,8 @@ Result<int> PackageChoicePrices::priceOf(const ChoiceKey& key) {
     if (!prices) return Error{prices.error()};
     auto found = (*prices)->find({key.list, key.desId, key.choiceId});
     if (found == (*prices)->end())
-        return Error{fmt::format("chapter {} has no such choice in row {}", key.chapterId,
-                                 key.desId)};
+        return Error{
+            fmt::format("chapter {} has no such choice in row {}", key.chapterId, key.desId)};
     return found->second;
 }
 

@@ -25,7 +25,7 @@ struct ChoiceKey {
 };
 
 class ChoicePriceCatalog {
-public:
+  public:
     virtual ~ChoicePriceCatalog() = default;
     // The choice's price in diamonds (0 or less: free), or why it cannot be priced.
     virtual Result<int> priceOf(const ChoiceKey& key) = 0;
@@ -40,7 +40,7 @@ using ChapterPriceReader = std::function<Result<ChapterPrices>(std::string_view 
 // (served to `folder`), in its text asset "Chapter <id>". Read chapters are kept until their
 // package file changes.
 class PackageChoicePrices final : public ChoicePriceCatalog {
-public:
+  public:
     // `where` answers the platform folder and patch version whose packages are current.
     using Location = std::function<std::pair<std::string, std::string>()>;
 
@@ -48,7 +48,7 @@ public:
 
     Result<int> priceOf(const ChoiceKey& key) override;
 
-private:
+  private:
     Result<std::shared_ptr<const ChapterPrices>> chapter(const ChoiceKey& key);
 
     ContentLibrary& content_;

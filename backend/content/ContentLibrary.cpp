@@ -15,8 +15,8 @@ namespace {
 std::int64_t unixSeconds(fs::file_time_type t) {
     using namespace std::chrono;
     // The file clock's epoch is not portable; measure from "now" on both clocks.
-    auto sys = system_clock::now() + duration_cast<system_clock::duration>(
-                                         t - fs::file_time_type::clock::now());
+    auto sys = system_clock::now() +
+               duration_cast<system_clock::duration>(t - fs::file_time_type::clock::now());
     return duration_cast<seconds>(sys.time_since_epoch()).count();
 }
 

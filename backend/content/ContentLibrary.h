@@ -27,7 +27,7 @@ struct PackageFile {
 };
 
 class ContentLibrary {
-public:
+  public:
     static constexpr const char* kCommonFolder = "common";
 
     explicit ContentLibrary(std::filesystem::path root, std::filesystem::path builtPackages = {});
@@ -44,8 +44,7 @@ public:
     // Names of the packages any folder holds for that patch version, sorted.
     std::vector<std::string> packageNames(std::string_view patch) const;
 
-
-private:
+  private:
     Result<std::shared_ptr<const PackageFile>> load(const std::filesystem::path& path);
 
     std::filesystem::path root_;

@@ -11,7 +11,7 @@
 namespace sl::backend {
 
 class DataFolder {
-public:
+  public:
     // `builtPackages`: a flat folder of packages served after the data folder's own.
     explicit DataFolder(std::filesystem::path root,
                         std::chrono::milliseconds recheck = std::chrono::seconds(1),
@@ -28,7 +28,7 @@ public:
     // Platform folder and patch version of the packages the server prices choices from.
     std::pair<std::string, std::string> pricingLocation();
 
-private:
+  private:
     std::filesystem::path root_;
     WatchedFile<ServerSettings> settings_;
     WatchedFile<GameConfig> config_;

@@ -23,8 +23,10 @@ void JsonFields::fail(const char* name, const char* expected) {
 
 void JsonFields::text(const char* name, std::string& out) {
     if (auto* v = field(name)) {
-        if (v->is_string()) out = v->get<std::string>();
-        else fail(name, "text");
+        if (v->is_string())
+            out = v->get<std::string>();
+        else
+            fail(name, "text");
     }
 }
 
@@ -40,8 +42,10 @@ void JsonFields::count(const char* name, int& out) {
 
 void JsonFields::flag(const char* name, bool& out) {
     if (auto* v = field(name)) {
-        if (v->is_boolean()) out = v->get<bool>();
-        else fail(name, "true or false");
+        if (v->is_boolean())
+            out = v->get<bool>();
+        else
+            fail(name, "true or false");
     }
 }
 

@@ -12,7 +12,7 @@ namespace sl::backend {
 Result<nlohmann::json> parseJsonObject(const std::string& text);
 
 class JsonFields {
-public:
+  public:
     explicit JsonFields(const nlohmann::json& object, std::string prefix = "")
         : object_(object), prefix_(std::move(prefix)) {}
 
@@ -23,7 +23,7 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     const nlohmann::json* field(const char* name);
     void fail(const char* name, const char* expected);
 

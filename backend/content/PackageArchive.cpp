@@ -2,21 +2,25 @@
 
 #include "backend/game/Crypto.h"
 
-#include <nlohmann/json.hpp>
 #include <zip.h>
+#include <nlohmann/json.hpp>
 
 #include <cctype>
 
 namespace sl::backend {
 namespace {
 
-zip_t* asZip(void* p) { return static_cast<zip_t*>(p); }
+zip_t* asZip(void* p) {
+    return static_cast<zip_t*>(p);
+}
 
 constexpr zip_uint64_t kMaxEntrySize = 64u * 1024u * 1024u;
 
 }  // namespace
 
-void PackageArchive::ZipCloser::operator()(void* zip) const { zip_discard(asZip(zip)); }
+void PackageArchive::ZipCloser::operator()(void* zip) const {
+    zip_discard(asZip(zip));
+}
 
 bool PackageArchive::isSafeEntryName(std::string_view name) {
     if (name.empty() || name.front() == '/') return false;
@@ -63,7 +67,8 @@ Result<PackageArchive> PackageArchive::open(std::string_view bytes) {
         if (!a.is_object()) return Error{"manifest.json lists an asset that is not an object"};
         PackageAsset asset{a.value("kind", ""), a.value("name", ""), a.value("path", ""),
                            a.value("sha256", "")};
-        for (char& c : asset.sha256) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : asset.sha256)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (!isSafeEntryName(asset.path))
             return Error{"manifest.json names an unsafe path: " + asset.path};
         archive.assets_.push_back(std::move(asset));
@@ -98,8 +103,8 @@ Result<std::string> PackageArchive::read(std::string_view kind, std::string_view
             return Error{asset.path + " does not match its digest in manifest.json"};
         return bytes;
     }
-    return Error{"the package has no " + std::string(kind) + " asset named \"" +
-                 std::string(name) + "\""};
+    return Error{"the package has no " + std::string(kind) + " asset named \"" + std::string(name) +
+                 "\""};
 }
 
 }  // namespace sl::backend

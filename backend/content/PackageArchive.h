@@ -19,7 +19,7 @@ struct PackageAsset {
 };
 
 class PackageArchive {
-public:
+  public:
     // Opens the package from its bytes (which must outlive the archive) and reads its manifest.
     static Result<PackageArchive> open(std::string_view bytes);
 
@@ -32,7 +32,7 @@ public:
     // The bytes of the asset of that kind and name, checked against the manifest's digest.
     Result<std::string> read(std::string_view kind, std::string_view name) const;
 
-private:
+  private:
     struct ZipCloser {
         void operator()(void* zip) const;
     };

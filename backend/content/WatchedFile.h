@@ -18,11 +18,13 @@ namespace sl::backend {
 
 template <class T>
 class WatchedFile {
-public:
+  public:
     using Parser = std::function<Result<T>(const std::string&)>;
 
     WatchedFile(std::filesystem::path path, Parser parse, std::chrono::milliseconds interval)
-        : path_(std::move(path)), parse_(std::move(parse)), interval_(interval),
+        : path_(std::move(path)),
+          parse_(std::move(parse)),
+          interval_(interval),
           current_(std::make_shared<const T>()) {
         reloadIfChanged();
     }
@@ -42,7 +44,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     struct Stamp {
         bool exists = false;
         std::filesystem::file_time_type modified{};

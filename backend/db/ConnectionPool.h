@@ -10,10 +10,11 @@ namespace sl::backend {
 
 template <class Connection>
 class ConnectionPool {
-public:
+  public:
     class Lease {
-    public:
-        Lease(ConnectionPool& pool, Connection* connection) : pool_(&pool), connection_(connection) {}
+      public:
+        Lease(ConnectionPool& pool, Connection* connection)
+            : pool_(&pool), connection_(connection) {}
         Lease(Lease&& other) noexcept : pool_(other.pool_), connection_(other.connection_) {
             other.connection_ = nullptr;
         }
@@ -26,7 +27,7 @@ public:
         Connection& operator*() const { return *connection_; }
         Connection* operator->() const { return connection_; }
 
-    private:
+      private:
         ConnectionPool* pool_;
         Connection* connection_;
     };
@@ -47,7 +48,7 @@ public:
         return Lease(*this, c);
     }
 
-private:
+  private:
     void giveBack(Connection* connection) {
         {
             std::lock_guard lock(mutex_);

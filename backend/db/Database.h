@@ -16,7 +16,7 @@ enum class SqlDialect { sqlite, postgresql };
 
 // One connection, used by one thread at a time.
 class SqlSession {
-public:
+  public:
     virtual ~SqlSession() = default;
     virtual Result<SqlRows> query(std::string_view sql, const SqlParams& params = {}) = 0;
     // Runs a statement and answers how many rows it changed.
@@ -34,7 +34,7 @@ public:
 using SqlWork = std::function<Status(SqlSession&)>;
 
 class Database {
-public:
+  public:
     virtual ~Database() = default;
     // Runs the work in one transaction: committed when it answers success, rolled back when it
     // answers an error (the error is handed back). Conflicts between writers are retried.
@@ -50,7 +50,7 @@ public:
 struct DatabaseOptions {
     // "postgresql://..." (or "postgres://...") for PostgreSQL; anything else is a SQLite path.
     std::string location;
-    int connections = 16;       // PostgreSQL pool size; SQLite readers
+    int connections = 16;          // PostgreSQL pool size; SQLite readers
     bool synchronousFull = false;  // SQLite: FULL instead of NORMAL
 };
 

@@ -19,7 +19,7 @@ bool isRetryable(std::string_view sqlState) {
 }
 
 class PostgresSession final : public SqlSession {
-public:
+  public:
     explicit PostgresSession(PGconn* conn) : conn_(conn) {}
     ~PostgresSession() override { PQfinish(conn_); }
     PostgresSession(const PostgresSession&) = delete;
@@ -77,7 +77,7 @@ public:
         statements_.clear();
     }
 
-private:
+  private:
     struct ResultDeleter {
         void operator()(PGresult* r) const { PQclear(r); }
     };
@@ -146,7 +146,7 @@ Result<std::unique_ptr<PostgresSession>> connect(const std::string& url) {
 }
 
 class PostgresDatabase final : public Database {
-public:
+  public:
     explicit PostgresDatabase(std::string url) : url_(std::move(url)) {}
 
     void add(std::unique_ptr<PostgresSession> session) { pool_.add(std::move(session)); }
@@ -185,7 +185,7 @@ public:
     SqlDialect dialect() const override { return SqlDialect::postgresql; }
     std::string describe() const override { return "PostgreSQL " + withoutPassword(url_); }
 
-private:
+  private:
     // One attempt; `retry` is set for a serialization failure or deadlock, and for a
     // connection that broke before the transaction began (nothing of it reached the server).
     static Status once(PostgresSession& session, const SqlWork& work, bool& retry) {
@@ -195,8 +195,10 @@ private:
         }
         Status result = work(session);
         if (result) {
-            if (auto s = session.executeScript("COMMIT"); !s) result = s;
-            else return result;
+            if (auto s = session.executeScript("COMMIT"); !s)
+                result = s;
+            else
+                return result;
         }
         retry = isRetryable(session.lastState());
         if (auto s = session.executeScript("ROLLBACK"); !s)

@@ -13,13 +13,13 @@ using SqlValue = std::variant<std::monostate, std::int64_t, std::string>;
 // One result row. PostgreSQL hands every column back as text; the accessors convert, so
 // callers read both databases the same way.
 class SqlRow {
-public:
+  public:
     explicit SqlRow(std::vector<SqlValue> columns) : columns_(std::move(columns)) {}
 
     std::int64_t integer(size_t column) const;  // NULL and non-numbers read as 0
     std::string text(size_t column) const;      // NULL reads as ""
 
-private:
+  private:
     std::vector<SqlValue> columns_;
 };
 

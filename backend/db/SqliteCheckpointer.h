@@ -12,7 +12,7 @@
 namespace sl::backend {
 
 class SqliteCheckpointer {
-public:
+  public:
     SqliteCheckpointer(std::unique_ptr<SqliteSession> session, std::chrono::milliseconds interval);
     ~SqliteCheckpointer();  // a last full checkpoint leaves a short log behind
     SqliteCheckpointer(const SqliteCheckpointer&) = delete;
@@ -21,7 +21,7 @@ public:
     // Pages in the log at which the writer checkpoints by itself.
     static constexpr int kWriterBackstopPages = 4000;
 
-private:
+  private:
     void loop();
 
     std::unique_ptr<SqliteSession> session_;

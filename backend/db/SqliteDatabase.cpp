@@ -12,7 +12,7 @@ namespace sl::backend {
 namespace {
 
 class SqliteDatabase final : public Database {
-public:
+  public:
     SqliteDatabase(std::string path, std::unique_ptr<SqliteSession> writer)
         : path_(std::move(path)), writer_(std::move(writer)) {}
 
@@ -34,7 +34,7 @@ public:
     SqlDialect dialect() const override { return SqlDialect::sqlite; }
     std::string describe() const override { return "SQLite " + path_; }
 
-private:
+  private:
     std::string path_;
     ConnectionPool<SqliteSession> readers_;
     std::unique_ptr<SqliteCheckpointer> checkpointer_;
@@ -46,8 +46,8 @@ private:
 Result<std::unique_ptr<Database>> openSqliteDatabase(const DatabaseOptions& options) {
     auto writer = openSqliteSession(options.location, false, options.synchronousFull);
     if (!writer) return Error{writer.error()};
-    if (auto s = (*writer)->executeScript(fmt::format("PRAGMA wal_autocheckpoint={}",
-                                                      SqliteCheckpointer::kWriterBackstopPages));
+    if (auto s = (*writer)->executeScript(
+            fmt::format("PRAGMA wal_autocheckpoint={}", SqliteCheckpointer::kWriterBackstopPages));
         !s)
         return Error{s.error()};
     auto db = std::make_unique<SqliteDatabase>(options.location, std::move(*writer));

@@ -14,12 +14,16 @@ SqlRow readRow(sqlite3_stmt* stmt) {
     columns.reserve(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c) {
         switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_NULL: columns.emplace_back(std::monostate{}); break;
-            case SQLITE_INTEGER: columns.emplace_back(sqlite3_column_int64(stmt, c)); break;
+            case SQLITE_NULL:
+                columns.emplace_back(std::monostate{});
+                break;
+            case SQLITE_INTEGER:
+                columns.emplace_back(sqlite3_column_int64(stmt, c));
+                break;
             default: {
                 auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                columns.emplace_back(
-                    std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, c))));
+                columns.emplace_back(std::string(
+                    text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, c))));
             }
         }
     }
@@ -66,7 +70,9 @@ Status SqliteSession::executeScript(std::string_view sql) {
     return success();
 }
 
-bool SqliteSession::autocommit() const { return sqlite3_get_autocommit(db_) != 0; }
+bool SqliteSession::autocommit() const {
+    return sqlite3_get_autocommit(db_) != 0;
+}
 
 Error SqliteSession::failure(std::string_view what) const {
     return Error{fmt::format("SQLite {}: {}", what, sqlite3_errmsg(db_))};

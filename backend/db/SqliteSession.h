@@ -12,7 +12,7 @@ struct sqlite3_stmt;
 namespace sl::backend {
 
 class SqliteSession final : public SqlSession {
-public:
+  public:
     explicit SqliteSession(sqlite3* db) : db_(db) {}
     ~SqliteSession() override;
     SqliteSession(const SqliteSession&) = delete;
@@ -26,7 +26,7 @@ public:
     // False while a transaction is open; SQLite ends one by itself after some failures.
     bool autocommit() const;
 
-private:
+  private:
     Error failure(std::string_view what) const;
     Result<sqlite3_stmt*> prepare(std::string_view sql, const SqlParams& params);
 

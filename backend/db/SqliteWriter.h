@@ -14,7 +14,7 @@
 namespace sl::backend {
 
 class SqliteWriter {
-public:
+  public:
     explicit SqliteWriter(std::unique_ptr<SqliteSession> session);
     ~SqliteWriter();  // runs what is queued, then stops
     SqliteWriter(const SqliteWriter&) = delete;
@@ -23,7 +23,7 @@ public:
     // Runs the work and answers once its changes are committed (or rolled back).
     Status run(const SqlWork& work);
 
-private:
+  private:
     struct Job {
         const SqlWork* work;
         Status result = success();

@@ -118,9 +118,10 @@ Status AccountService::applySocialIds(SqlSession& session, AccountRecord& accoun
     if (!request.twitterId.empty()) account.twitterId = request.twitterId;
     if (request.facebookId.empty()) return success();
     auto settings = ctx_.data.settings();
-    bool proven = !request.socialProof.empty() &&
-                  constantTimeEquals(request.socialProof,
-                                     socialProofFor(settings->socialLoginSecret, request.facebookId));
+    bool proven =
+        !request.socialProof.empty() &&
+        constantTimeEquals(request.socialProof,
+                           socialProofFor(settings->socialLoginSecret, request.facebookId));
     if (!request.socialProof.empty() && !proven)
         logWarning("Social login proof did not verify; the social id is only recorded");
     if (!proven) {

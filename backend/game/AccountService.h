@@ -12,10 +12,10 @@ namespace sl::backend {
 
 struct LoginRequest {
     std::string token;
-    std::string userId;      // "" asks for a new account
+    std::string userId;  // "" asks for a new account
     std::string deviceId;
-    std::string facebookId;  // "" when the player is not logged in to the social provider
-    std::string socialProof; // the provider's signature of facebookId
+    std::string facebookId;   // "" when the player is not logged in to the social provider
+    std::string socialProof;  // the provider's signature of facebookId
     std::string twitterId;
     std::string languageCode;
 };
@@ -31,7 +31,7 @@ struct AccountSnapshot {
 };
 
 class AccountService {
-public:
+  public:
     explicit AccountService(ServerContext& context) : ctx_(context) {}
 
     // A new random token, not yet bound to an account.
@@ -49,13 +49,13 @@ public:
     // The signature the social-login provider gives for a social id.
     static std::string socialProofFor(std::string_view secret, std::string_view facebookId);
 
-private:
+  private:
     Result<AccountRecord> createAccount(SqlSession& session, const LoginRequest& request,
                                         std::int64_t now);
     Result<AccountRecord> chooseAccount(SqlSession& session, const LoginRequest& request,
                                         const std::string& boundUserId, std::int64_t now);
-    Status applySocialIds(SqlSession& session, AccountRecord& account,
-                          const LoginRequest& request, std::int64_t now);
+    Status applySocialIds(SqlSession& session, AccountRecord& account, const LoginRequest& request,
+                          std::int64_t now);
     Result<AccountSnapshot> snapshot(SqlSession& session, AccountRecord account,
                                      std::int64_t tokenExpiresAt, std::int64_t now);
 

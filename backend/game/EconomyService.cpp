@@ -24,7 +24,9 @@ ActionKind kindOf(std::string_view type) {
     return ActionKind::unknown;
 }
 
-Outcome refusal(std::string message) { return {codes::refused, std::move(message)}; }
+Outcome refusal(std::string message) {
+    return {codes::refused, std::move(message)};
+}
 
 Outcome priceMismatch(int asked, int actual) {
     return refusal(fmt::format("The price has changed: it is {}, not {}. Please restart the game.",
@@ -65,10 +67,14 @@ Result<Outcome> EconomyService::userAction(const std::string& userId, const User
     if (a.chapterId < 1 || a.chapterId > book->releasedChapter)
         return refusal("This chapter is not released yet.");
     switch (kind) {
-        case ActionKind::keyCharge: return chargeKeys(userId, a);
-        case ActionKind::choice: return buyChoice(userId, a);
-        case ActionKind::completion: return grantCompletion(userId, a);
-        case ActionKind::unknown: break;
+        case ActionKind::keyCharge:
+            return chargeKeys(userId, a);
+        case ActionKind::choice:
+            return buyChoice(userId, a);
+        case ActionKind::completion:
+            return grantCompletion(userId, a);
+        case ActionKind::unknown:
+            break;
     }
     return refusal("This action is not known to the server.");
 }
@@ -95,7 +101,8 @@ Result<Outcome> EconomyService::chargeKeys(const std::string& userId, const User
             if (a.actionType == "book_reset")
                 progress = BookStatusTable::resetBook(session, userId, a.bookId, now);
             else if (a.actionType == "chapter_reset")
-                progress = BookStatusTable::resetChapter(session, userId, a.bookId, a.chapterId, now);
+                progress =
+                    BookStatusTable::resetChapter(session, userId, a.bookId, a.chapterId, now);
             if (!progress) return progress;
         }
         return AccountTable::update(session, acc);
@@ -107,9 +114,10 @@ Result<Outcome> EconomyService::chargeKeys(const std::string& userId, const User
 Result<Outcome> EconomyService::buyChoice(const std::string& userId, const UserAction& a) {
     auto choice = parseChoiceContent(a.actionContent);
     if (!choice) return refusal("This choice is not known to the server.");
-    ChoiceKey key{a.bookId, a.chapterId, a.languageCode,
-                  a.actionType == "text_choice" ? ChoiceList::text : ChoiceList::image,
-                  choice->first, choice->second};
+    ChoiceKey key{
+        a.bookId,       a.chapterId,
+        a.languageCode, a.actionType == "text_choice" ? ChoiceList::text : ChoiceList::image,
+        choice->first,  choice->second};
     Result<int> price = ctx_.prices.priceOf(key);
     auto config = ctx_.data.config();
     const std::int64_t now = ctx_.clock();
@@ -119,8 +127,8 @@ Result<Outcome> EconomyService::buyChoice(const std::string& userId, const UserA
         if (!account) return Error{account.error()};
         if (!*account) return Error{"account " + userId + " is missing"};
         AccountRecord& acc = **account;
-        auto bought = PaidChoiceTable::exists(session, userId, a.bookId, a.chapterId,
-                                              a.actionContent);
+        auto bought =
+            PaidChoiceTable::exists(session, userId, a.bookId, a.chapterId, a.actionContent);
         if (!bought) return Error{bought.error()};
         if (*bought) {
             outcome = {codes::alreadyBought, "Already bought."};
@@ -134,11 +142,12 @@ Result<Outcome> EconomyService::buyChoice(const std::string& userId, const UserA
             outcome = {codes::notEnoughGems, "Not enough diamonds."};
         } else {
             outcome = {codes::done, "Choice bought."};
-            if (auto st = recordChange(session, acc, "gem", a.actionType, detailOf(a), -*price, now);
+            if (auto st =
+                    recordChange(session, acc, "gem", a.actionType, detailOf(a), -*price, now);
                 !st)
                 return st;
-            PaidChoiceRecord record{userId, a.bookId, a.chapterId, a.actionType, a.actionContent,
-                                    *price};
+            PaidChoiceRecord record{userId,       a.bookId,        a.chapterId,
+                                    a.actionType, a.actionContent, *price};
             if (auto st = PaidChoiceTable::insert(session, record, now); !st) return st;
         }
         return AccountTable::update(session, acc);
@@ -159,8 +168,8 @@ Result<Outcome> EconomyService::grantCompletion(const std::string& userId, const
         if (!account) return Error{account.error()};
         if (!*account) return Error{"account " + userId + " is missing"};
         AccountRecord& acc = **account;
-        auto first = ChapterRewardTable::claim(session, userId, a.bookId, a.chapterId,
-                                               a.actionType, reward, now);
+        auto first = ChapterRewardTable::claim(session, userId, a.bookId, a.chapterId, a.actionType,
+                                               reward, now);
         if (!first) return Error{first.error()};
         if (*first && reward > 0) {
             acc.gems += reward;
@@ -169,7 +178,8 @@ Result<Outcome> EconomyService::grantCompletion(const std::string& userId, const
                 return st;
         }
         if (a.actionType == "book_complete")
-            if (auto st = BookStatusTable::markCompleted(session, userId, a.bookId, a.chapterId, now);
+            if (auto st =
+                    BookStatusTable::markCompleted(session, userId, a.bookId, a.chapterId, now);
                 !st)
                 return st;
         return AccountTable::update(session, acc);
@@ -196,14 +206,16 @@ Result<DailyOutcome> EconomyService::claimDaily(const std::string& userId, bool 
         if (!account) return Error{account.error()};
         if (!*account) return Error{"account " + userId + " is missing"};
         AccountRecord& acc = **account;
-        bool available = loginReward ? loginRewardPending(acc, now, *config)
-                                     : acc.dailyRewardTimes > 0;
+        bool available =
+            loginReward ? loginRewardPending(acc, now, *config) : acc.dailyRewardTimes > 0;
         if (!available) {
             answer.outcome = refusal(loginReward ? "Today's login reward was already collected."
                                                  : "No daily reward is left today.");
         } else {
-            if (loginReward) acc.loginRewardPeriod = dailyPeriod(now, *config);
-            else acc.dailyRewardTimes -= 1;
+            if (loginReward)
+                acc.loginRewardPeriod = dailyPeriod(now, *config);
+            else
+                acc.dailyRewardTimes -= 1;
             acc.keys += config->dailyRewardHearts;
             answer.outcome = {codes::done, "Reward collected."};
             if (auto st = recordChange(session, acc, "key",

@@ -22,14 +22,14 @@ struct DailyOutcome {
 };
 
 class EconomyService {
-public:
+  public:
     explicit EconomyService(ServerContext& context) : ctx_(context) {}
 
     Result<Outcome> userAction(const std::string& userId, const UserAction& action);
     Result<DailyOutcome> dailyReward(const std::string& userId);
     Result<DailyOutcome> dailyLoginReward(const std::string& userId);
 
-private:
+  private:
     Result<Outcome> chargeKeys(const std::string& userId, const UserAction& action);
     Result<Outcome> buyChoice(const std::string& userId, const UserAction& action);
     Result<Outcome> grantCompletion(const std::string& userId, const UserAction& action);

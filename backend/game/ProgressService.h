@@ -8,12 +8,12 @@
 namespace sl::backend {
 
 struct BookStatusUpdate {
-    BookStatusRecord position;  // userId is filled in by the service
+    BookStatusRecord position;    // userId is filled in by the service
     DependencyRecord dependency;  // key "" when the chapter has no load-row key
 };
 
 class ProgressService {
-public:
+  public:
     explicit ProgressService(ServerContext& context) : ctx_(context) {}
 
     // Stores the position, the player character and the load-row key. A position without a
@@ -23,7 +23,7 @@ public:
     // The book list with this player's current chapter of every book.
     Result<nlohmann::json> shelfFor(const std::string& userId);
 
-private:
+  private:
     ServerContext& ctx_;
 };
 

@@ -11,13 +11,15 @@
 namespace sl::backend {
 namespace {
 
-Outcome unverified() { return {codes::refused, "The purchase receipt could not be verified."}; }
+Outcome unverified() {
+    return {codes::refused, "The purchase receipt could not be verified."};
+}
 
 }  // namespace
 
 std::string PurchaseService::signatureFor(std::string_view secret, const Receipt& r) {
-    return hmacSha256Hex(secret, fmt::format("{}\n{}\n{}", r.productId, r.transactionId,
-                                             r.purchaseTime));
+    return hmacSha256Hex(secret,
+                         fmt::format("{}\n{}\n{}", r.productId, r.transactionId, r.purchaseTime));
 }
 
 std::variant<Receipt, Outcome> PurchaseService::verify(std::string_view receiptData) {
@@ -60,8 +62,8 @@ Result<Outcome> PurchaseService::redeem(const std::string& userId, std::string_v
         if (!account) return Error{account.error()};
         if (!*account) return Error{"account " + userId + " is missing"};
         AccountRecord& acc = **account;
-        auto fresh = ReceiptTable::claim(session, receipt.transactionId, userId,
-                                         receipt.productId, receipt.purchaseTime, now);
+        auto fresh = ReceiptTable::claim(session, receipt.transactionId, userId, receipt.productId,
+                                         receipt.purchaseTime, now);
         if (!fresh) return Error{fresh.error()};
         if (!*fresh) {
             outcome = {codes::refused, "This purchase was already processed."};
@@ -70,11 +72,13 @@ Result<Outcome> PurchaseService::redeem(const std::string& userId, std::string_v
         const std::string detail = receipt.productId + " " + receipt.transactionId;
         acc.keys += grant.keys;
         if (grant.keys > 0)
-            if (auto st = recordChange(session, acc, "key", "purchase", detail, grant.keys, now); !st)
+            if (auto st = recordChange(session, acc, "key", "purchase", detail, grant.keys, now);
+                !st)
                 return st;
         acc.gems += grant.diamonds;
         if (grant.diamonds > 0)
-            if (auto st = recordChange(session, acc, "gem", "purchase", detail, grant.diamonds, now);
+            if (auto st =
+                    recordChange(session, acc, "gem", "purchase", detail, grant.diamonds, now);
                 !st)
                 return st;
         acc.isPayUser = true;

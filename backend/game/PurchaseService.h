@@ -15,14 +15,14 @@ struct Receipt {
 };
 
 class PurchaseService {
-public:
+  public:
     explicit PurchaseService(ServerContext& context) : ctx_(context) {}
 
     Result<Outcome> redeem(const std::string& userId, std::string_view receiptData);
 
     static std::string signatureFor(std::string_view secret, const Receipt& receipt);
 
-private:
+  private:
     // The receipt, or the refusal to answer.
     std::variant<Receipt, Outcome> verify(std::string_view receiptData);
 

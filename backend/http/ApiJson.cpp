@@ -9,9 +9,9 @@ namespace {
 constexpr const char* kIosFolder = "IOS";
 
 Json paidChoiceJson(const PaidChoiceRecord& c) {
-    return {{"user_id", c.userId},       {"action_type", c.actionType},
-            {"action_content", c.actionContent}, {"book_id", c.bookId},
-            {"chapter_id", c.chapterId}, {"price", c.price}};
+    return {
+        {"user_id", c.userId}, {"action_type", c.actionType}, {"action_content", c.actionContent},
+        {"book_id", c.bookId}, {"chapter_id", c.chapterId},   {"price", c.price}};
 }
 
 Json bookStatusJson(const BookStatusRecord& s) {
@@ -59,8 +59,8 @@ std::string dumpJson(const Json& json) {
             out += token;
         } else {
             std::string shielded(token);
-            for (auto [word, escaped] : {std::pair{"error", "\\u0065rror"},
-                                         std::pair{"maintenance", "\\u006daintenance"}})
+            for (auto [word, escaped] :
+                 {std::pair{"error", "\\u0065rror"}, std::pair{"maintenance", "\\u006daintenance"}})
                 for (size_t at = shielded.find(word); at != std::string::npos;
                      at = shielded.find(word, at + 1))
                     shielded.replace(at, std::string_view(word).size(), escaped);

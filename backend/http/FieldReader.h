@@ -6,7 +6,7 @@
 namespace sl::backend {
 
 class FieldReader {
-public:
+  public:
     explicit FieldReader(const Form& form) : form_(form) {}
 
     // A field that must be present and a decimal 32-bit integer.
@@ -19,7 +19,7 @@ public:
     bool ok() const { return problem_.empty(); }
     const std::string& problem() const { return problem_; }
 
-private:
+  private:
     void fail(std::string message);
 
     const Form& form_;

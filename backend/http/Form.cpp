@@ -52,7 +52,9 @@ Result<Form> Form::parse(std::string_view body) {
     return form;
 }
 
-bool Form::has(std::string_view name) const { return fields_.find(name) != fields_.end(); }
+bool Form::has(std::string_view name) const {
+    return fields_.find(name) != fields_.end();
+}
 
 std::string Form::text(std::string_view name) const {
     auto it = fields_.find(name);

@@ -11,14 +11,14 @@
 namespace sl::backend {
 
 class Form {
-public:
+  public:
     static Result<Form> parse(std::string_view body);
 
     bool has(std::string_view name) const;
     // The value, or "" when absent.
     std::string text(std::string_view name) const;
 
-private:
+  private:
     std::map<std::string, std::string, std::less<>> fields_;
 };
 

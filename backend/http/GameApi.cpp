@@ -7,15 +7,23 @@
 namespace sl::backend {
 namespace {
 
-ApiReply ok(const Json& json) { return {200, dumpJson(json)}; }
+ApiReply ok(const Json& json) {
+    return {200, dumpJson(json)};
+}
 
-ApiReply outcomeReply(const Outcome& o) { return ok(resultJson(o.message, o.code)); }
+ApiReply outcomeReply(const Outcome& o) {
+    return ok(resultJson(o.message, o.code));
+}
 
 // The game restarts its log-in on this answer; it must reach the game's code, so it travels
 // with status 200.
-ApiReply tokenError() { return {200, dumpMarkerJson(resultJson("token error", "401"))}; }
+ApiReply tokenError() {
+    return {200, dumpMarkerJson(resultJson("token error", "401"))};
+}
 
-ApiReply maintenanceReply() { return {200, dumpMarkerJson(resultJson("maintenance", "503"))}; }
+ApiReply maintenanceReply() {
+    return {200, dumpMarkerJson(resultJson("maintenance", "503"))};
+}
 
 ApiReply failed(std::string_view what, const std::string& error) {
     logError("{} failed: {}", what, redactTokens(error));
@@ -26,9 +34,13 @@ ApiReply failed(std::string_view what, const std::string& error) {
 }  // namespace
 
 GameApi::GameApi(ServerContext& context)
-    : ctx_(context), accounts_(context), economy_(context), progress_(context),
+    : ctx_(context),
+      accounts_(context),
+      economy_(context),
+      progress_(context),
       purchases_(context) {
-    add("force_upgrade_api", [this](const Form& f) { return forceUpgrade(f); }, true);
+    add(
+        "force_upgrade_api", [this](const Form& f) { return forceUpgrade(f); }, true);
     add("get_token_api", [this](const Form& f) { return getToken(f); });
     add("get_account_api", [this](const Form& f) { return getAccount(f); });
     addForCaller("game_config_api", [this](auto& f, auto& u) { return gameConfig(f, u); });
@@ -57,7 +69,9 @@ void GameApi::addForCaller(const char* name, CallerHandler handler) {
     });
 }
 
-ApiReply GameApi::notFound() { return {404, dumpJson(resultJson("Not found", "404"))}; }
+ApiReply GameApi::notFound() {
+    return {404, dumpJson(resultJson("Not found", "404"))};
+}
 
 ApiReply GameApi::badRequest(std::string_view problem) {
     return {400, dumpJson(resultJson(problem, "400"))};
@@ -149,8 +163,9 @@ ApiReply GameApi::updateUserAction(const Form& form, const std::string& userId) 
 
 ApiReply GameApi::dailyReward(const Form&, const std::string& userId, bool login) {
     auto outcome = login ? economy_.dailyLoginReward(userId) : economy_.dailyReward(userId);
-    if (!outcome) return failed(login ? "update_daily_login_reward_api" : "update_daily_reward_api",
-                                outcome.error());
+    if (!outcome)
+        return failed(login ? "update_daily_login_reward_api" : "update_daily_reward_api",
+                      outcome.error());
     return ok(dailyRewardJson(*outcome));
 }
 

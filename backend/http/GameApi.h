@@ -18,7 +18,7 @@ struct ApiReply {
 };
 
 class GameApi {
-public:
+  public:
     explicit GameApi(ServerContext& context);
 
     // `endpoint` is the file name without ".php", e.g. "get_token_api".
@@ -28,7 +28,7 @@ public:
     static ApiReply badRequest(std::string_view problem);
     static ApiReply tooLarge();
 
-private:
+  private:
     using Handler = std::function<ApiReply(const Form&)>;
     // An endpoint that needs a logged-in caller receives the caller's user id.
     using CallerHandler = std::function<ApiReply(const Form&, const std::string& userId)>;

@@ -21,7 +21,7 @@ const char* kJson = "application/json; charset=utf-8";
 // resets some of them. The listening socket is reachable from a subclass, and listening again
 // on it only widens the queue.
 class ListeningServer : public httplib::Server {
-public:
+  public:
     bool widenBacklog(int backlog) { return ::listen(svr_sock_, backlog) == 0; }
 };
 
@@ -47,7 +47,7 @@ std::vector<std::string> splitPath(const std::string& rest) {
 // One line per request: who, what, the answer and how long it took. Paths only: bodies and
 // query strings can carry tokens and are never written.
 class HttpServer::AccessLog {
-public:
+  public:
     explicit AccessLog(const std::string& path) {
         if (path == "-")
             logger_ = std::make_shared<spdlog::logger>(
@@ -64,19 +64,21 @@ public:
         auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                           std::chrono::steady_clock::now() - requestStart)
                           .count();
-        logger_->info("{}", redactTokens(fmt::format("{} {} {} {} {} {}us", req.remote_addr,
-                                                     req.method, req.path, res.status,
-                                                     res.body.size(), micros)));
+        logger_->info("{}",
+                      redactTokens(fmt::format("{} {} {} {} {} {}us", req.remote_addr, req.method,
+                                               req.path, res.status, res.body.size(), micros)));
     }
 
     void flush() { logger_->flush(); }
 
-private:
+  private:
     std::shared_ptr<spdlog::logger> logger_;
 };
 
 HttpServer::HttpServer(ServerContext& context, HttpOptions options)
-    : ctx_(context), options_(std::move(options)), api_(context),
+    : ctx_(context),
+      options_(std::move(options)),
+      api_(context),
       server_(std::make_unique<ListeningServer>()) {
     if (!options_.accessLogPath.empty())
         accessLog_ = std::make_unique<AccessLog>(options_.accessLogPath);
@@ -130,8 +132,8 @@ void HttpServer::routes() {
             }
             logError("Request {} failed: {}", req.path, redactTokens(what));
             res.status = 500;
-            res.set_content(dumpJson(resultJson("The server could not complete the request", "500")),
-                            kJson);
+            res.set_content(
+                dumpJson(resultJson("The server could not complete the request", "500")), kJson);
         });
     if (accessLog_)
         server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
@@ -165,6 +167,8 @@ void HttpServer::run() {
     if (accessLog_) accessLog_->flush();
 }
 
-void HttpServer::stop() { server_->stop(); }
+void HttpServer::stop() {
+    server_->stop();
+}
 
 }  // namespace sl::backend

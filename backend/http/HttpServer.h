@@ -15,14 +15,14 @@ namespace sl::backend {
 
 struct HttpOptions {
     std::string bind = "127.0.0.1";
-    int port = 8080;             // 0: any free port
-    int threads = 128;           // each keep-alive connection holds one while it is open
+    int port = 8080;    // 0: any free port
+    int threads = 128;  // each keep-alive connection holds one while it is open
     size_t maxBodyBytes = 64 * 1024;
-    std::string accessLogPath;   // "" for none, "-" for standard error
+    std::string accessLogPath;  // "" for none, "-" for standard error
 };
 
 class HttpServer {
-public:
+  public:
     HttpServer(ServerContext& context, HttpOptions options);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
@@ -35,7 +35,7 @@ public:
     // Safe from any thread.
     void stop();
 
-private:
+  private:
     void routes();
     struct ContentReply {
         int status = 200;

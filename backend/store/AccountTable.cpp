@@ -36,7 +36,9 @@ Result<std::optional<AccountRecord>> firstAccount(Result<SqlRows> rows) {
     return std::optional<AccountRecord>{fromRow(rows->front())};
 }
 
-std::int64_t flag(bool b) { return b ? 1 : 0; }
+std::int64_t flag(bool b) {
+    return b ? 1 : 0;
+}
 
 }  // namespace
 
@@ -45,11 +47,11 @@ Status AccountTable::insert(SqlSession& session, const AccountRecord& a) {
         "INSERT INTO accounts ({}) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, "
         "$14, $15)",
         kColumns);
-    auto done = session.execute(
-        sql, {a.userId, a.deviceId, a.facebookId, flag(a.facebookVerified), a.twitterId,
-              a.languageCode, a.gems, a.keys, a.freeKeyDue, flag(a.isPayUser),
-              std::int64_t{a.dailyRewardTimes}, a.dailyRewardPeriod, a.loginRewardPeriod,
-              a.createdAt, a.loginAt});
+    auto done =
+        session.execute(sql, {a.userId, a.deviceId, a.facebookId, flag(a.facebookVerified),
+                              a.twitterId, a.languageCode, a.gems, a.keys, a.freeKeyDue,
+                              flag(a.isPayUser), std::int64_t{a.dailyRewardTimes},
+                              a.dailyRewardPeriod, a.loginRewardPeriod, a.createdAt, a.loginAt});
     if (!done) return Error{done.error()};
     return success();
 }

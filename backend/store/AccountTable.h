@@ -29,8 +29,8 @@ struct AccountTable {
     // With `lock`, the row stays locked until the transaction ends (PostgreSQL).
     static Result<std::optional<AccountRecord>> find(SqlSession& session, const std::string& userId,
                                                      bool lock);
-    static Result<std::optional<AccountRecord>> findByVerifiedFacebook(SqlSession& session,
-                                                                       const std::string& facebookId);
+    static Result<std::optional<AccountRecord>> findByVerifiedFacebook(
+        SqlSession& session, const std::string& facebookId);
     // Writes every mutable field back.
     static Status update(SqlSession& session, const AccountRecord& account);
 };

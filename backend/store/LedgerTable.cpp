@@ -20,8 +20,8 @@ Result<std::vector<LedgerEntry>> LedgerTable::forUser(SqlSession& session,
     if (!rows) return Error{rows.error()};
     std::vector<LedgerEntry> out;
     for (const SqlRow& r : *rows)
-        out.push_back({r.text(0), r.text(1), r.text(2), r.text(3), r.integer(4), r.integer(5),
-                       r.integer(6)});
+        out.push_back(
+            {r.text(0), r.text(1), r.text(2), r.text(3), r.integer(4), r.integer(5), r.integer(6)});
     return out;
 }
 

@@ -8,9 +8,9 @@ namespace sl::backend {
 
 struct LedgerEntry {
     std::string userId;
-    std::string currency;  // "gem" or "key"
-    std::string action;    // the action type, "purchase", "free_key", "daily_reward", ...
-    std::string detail;    // what the action concerned (book, chapter, content, product)
+    std::string currency;     // "gem" or "key"
+    std::string action;       // the action type, "purchase", "free_key", "daily_reward", ...
+    std::string detail;       // what the action concerned (book, chapter, content, product)
     std::int64_t amount = 0;  // signed: negative for a charge
     std::int64_t balanceAfter = 0;
     std::int64_t createdAt = 0;

@@ -16,8 +16,8 @@ Status PaidChoiceTable::insert(SqlSession& session, const PaidChoiceRecord& c, s
     auto done = session.execute(
         "INSERT INTO paid_choices (user_id, book_id, chapter_id, action_type, action_content, "
         "price, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7)",
-        {c.userId, std::int64_t{c.bookId}, std::int64_t{c.chapterId}, c.actionType,
-         c.actionContent, std::int64_t{c.price}, now});
+        {c.userId, std::int64_t{c.bookId}, std::int64_t{c.chapterId}, c.actionType, c.actionContent,
+         std::int64_t{c.price}, now});
     if (!done) return Error{done.error()};
     return success();
 }

@@ -5,7 +5,8 @@ namespace sl::backend {
 Status TokenTable::insert(SqlSession& session, const std::string& tokenHash, std::int64_t now,
                           std::int64_t expiresAt) {
     auto done = session.execute(
-        "INSERT INTO tokens (token_hash, user_id, created_at, expires_at) VALUES ($1, NULL, $2, $3)",
+        "INSERT INTO tokens (token_hash, user_id, created_at, expires_at) VALUES ($1, NULL, $2, "
+        "$3)",
         {tokenHash, now, expiresAt});
     if (!done) return Error{done.error()};
     return success();
@@ -13,8 +14,8 @@ Status TokenTable::insert(SqlSession& session, const std::string& tokenHash, std
 
 Result<std::optional<TokenRecord>> TokenTable::find(SqlSession& session,
                                                     const std::string& tokenHash) {
-    auto rows = session.query("SELECT user_id, expires_at FROM tokens WHERE token_hash = $1",
-                              {tokenHash});
+    auto rows =
+        session.query("SELECT user_id, expires_at FROM tokens WHERE token_hash = $1", {tokenHash});
     if (!rows) return Error{rows.error()};
     if (rows->empty()) return std::optional<TokenRecord>{};
     return std::optional<TokenRecord>{TokenRecord{rows->front().text(0), rows->front().integer(1)}};

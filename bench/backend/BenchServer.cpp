@@ -38,7 +38,7 @@ bool runSql(const std::string& url, const std::string& sql) {
 }
 
 class PostgresServer {
-public:
+  public:
     PostgresServer() {
         state_ = std::filesystem::temp_directory_path() / randomName("storyloom-bench-pg-");
         std::string command = kFixture + " start " + state_.string() + " >/dev/null";
@@ -54,14 +54,16 @@ public:
     }
     const std::string& url() const { return url_; }
 
-private:
+  private:
     std::filesystem::path state_;
     std::string url_;
 };
 
 }  // namespace
 
-const char* storeName(Store store) { return store == Store::sqlite ? "SQLite" : "PostgreSQL"; }
+const char* storeName(Store store) {
+    return store == Store::sqlite ? "SQLite" : "PostgreSQL";
+}
 
 std::string benchPostgresUrl() {
     static PostgresServer server;
@@ -136,13 +138,15 @@ BenchServer::~BenchServer() {
 BenchPlayer BenchServer::newPlayer() {
     httplib::Client client("127.0.0.1", port_);
     BenchPlayer p;
-    auto token = client.Post("/Quoria/get_token_api.php", "device_id=", "application/x-www-form-urlencoded");
+    auto token =
+        client.Post("/Quoria/get_token_api.php", "device_id=", "application/x-www-form-urlencoded");
     if (!token) return p;
     p.token = nlohmann::json::parse(token->body, nullptr, false).value("token", "");
     auto account = client.Post("/Quoria/get_account_api.php",
                                formEncode({{"user_id", ""}, {"token", p.token}}),
                                "application/x-www-form-urlencoded");
-    if (account) p.userId = nlohmann::json::parse(account->body, nullptr, false).value("user_id", "");
+    if (account)
+        p.userId = nlohmann::json::parse(account->body, nullptr, false).value("user_id", "");
     return p;
 }
 

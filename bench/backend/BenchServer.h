@@ -19,7 +19,7 @@ struct BenchPlayer {
 };
 
 class BenchServer {
-public:
+  public:
     // `startKeys` is the key count of every new account.
     BenchServer(Store store, int startKeys = 5);
     ~BenchServer();
@@ -32,7 +32,7 @@ public:
     BenchPlayer newPlayer();
     std::int64_t keysOf(const BenchPlayer& player);
 
-private:
+  private:
     std::filesystem::path dir_;
     std::string schema_;
     std::unique_ptr<ServerApp> app_;

@@ -76,7 +76,8 @@ bool readAnswer(int fd, std::string& buffer, int& status, std::string& body) {
 double LoadResult::percentileMs(double p) const {
     if (latenciesMs.empty()) return 0;
     std::vector<double> sorted = latenciesMs;
-    size_t index = std::min(sorted.size() - 1, static_cast<size_t>(p / 100.0 * static_cast<double>(sorted.size())));
+    size_t index = std::min(sorted.size() - 1,
+                            static_cast<size_t>(p / 100.0 * static_cast<double>(sorted.size())));
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(index), sorted.end());
     return sorted[index];
 }
@@ -119,7 +120,8 @@ LoadResult runLoad(const LoadPlan& plan) {
                     buffer.clear();
                     continue;
                 }
-                mine.push_back(std::chrono::duration<double, std::milli>(clock::now() - start).count());
+                mine.push_back(
+                    std::chrono::duration<double, std::milli>(clock::now() - start).count());
                 if (!plan.accept(status, body)) failures.fetch_add(1);
             }
             if (fd >= 0) close(fd);

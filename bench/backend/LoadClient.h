@@ -15,7 +15,9 @@ struct LoadResult {
     double seconds = 0;
     std::vector<double> latenciesMs;  // every answered request
 
-    double requestsPerSecond() const { return seconds > 0 ? static_cast<double>(requests) / seconds : 0; }
+    double requestsPerSecond() const {
+        return seconds > 0 ? static_cast<double>(requests) / seconds : 0;
+    }
     double percentileMs(double p) const;
 };
 

@@ -46,7 +46,9 @@ void BM_StaticFileBaseline(benchmark::State& state) {
     plan.connections = kConnections;
     plan.duration = loadDuration();
     plan.request = [&](int, std::int64_t) { return request; };
-    plan.accept = [](int status, const std::string& body) { return status == 200 && body.size() == 2048; };
+    plan.accept = [](int status, const std::string& body) {
+        return status == 200 && body.size() == 2048;
+    };
     LoadResult result;
     for (auto _ : state) result = runLoad(plan);
     report(state, result);
@@ -66,13 +68,21 @@ void BM_UpdateBookStatus(benchmark::State& state, Store store) {
         const BenchPlayer& p = players[static_cast<size_t>(c)];
         return formRequest(
             "/Quoria/update_book_status_api.php",
-            formEncode({{"user_id", p.userId}, {"token", p.token}, {"app_version", "0.1.0"},
-                        {"platform_type", "a"}, {"language_code", "en"}, {"book_id", "1"},
-                        {"chapter_id", std::to_string(1 + n % 3)},
-                        {"chapter_index", std::to_string(n)}, {"game_name", "Mara"},
-                        {"game_face_id", "1"}, {"game_hair_id", "2"}, {"game_outfit_id", "3"},
-                        {"dependency_key", n % 4 == 0 ? "book_1_chapter_1_ACTION_LOAD_ROW_BY_KEY" : ""},
-                        {"dependency_value", n % 4 == 0 ? std::to_string(n) : ""}}));
+            formEncode(
+                {{"user_id", p.userId},
+                 {"token", p.token},
+                 {"app_version", "0.1.0"},
+                 {"platform_type", "a"},
+                 {"language_code", "en"},
+                 {"book_id", "1"},
+                 {"chapter_id", std::to_string(1 + n % 3)},
+                 {"chapter_index", std::to_string(n)},
+                 {"game_name", "Mara"},
+                 {"game_face_id", "1"},
+                 {"game_hair_id", "2"},
+                 {"game_outfit_id", "3"},
+                 {"dependency_key", n % 4 == 0 ? "book_1_chapter_1_ACTION_LOAD_ROW_BY_KEY" : ""},
+                 {"dependency_value", n % 4 == 0 ? std::to_string(n) : ""}}));
     };
     plan.accept = resultOk;
     LoadResult result;
@@ -89,9 +99,13 @@ void BM_FiftyConcurrentBookStarts(benchmark::State& state, Store store) {
         BenchServer server(store, 10);
         if (!server.ok()) return state.SkipWithError(server.error().c_str());
         BenchPlayer p = server.newPlayer();
-        const std::string body = formEncode({{"user_id", p.userId}, {"token", p.token},
-                                             {"action_type", "book_start"}, {"action_content", ""},
-                                             {"book_id", "1"}, {"chapter_id", "1"}, {"price", "1"}});
+        const std::string body = formEncode({{"user_id", p.userId},
+                                             {"token", p.token},
+                                             {"action_type", "book_start"},
+                                             {"action_content", ""},
+                                             {"book_id", "1"},
+                                             {"chapter_id", "1"},
+                                             {"price", "1"}});
         std::vector<std::string> codes(kRequests);
         std::barrier start(kRequests);
         std::vector<std::thread> threads;
@@ -121,13 +135,21 @@ void BM_FiftyConcurrentBookStarts(benchmark::State& state, Store store) {
 
 BENCHMARK(BM_StaticFileBaseline)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_UpdateBookStatus, SQLite, Store::sqlite)
-    ->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_UpdateBookStatus, PostgreSQL, Store::postgresql)
-    ->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FiftyConcurrentBookStarts, SQLite, Store::sqlite)
-    ->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FiftyConcurrentBookStarts, PostgreSQL, Store::postgresql)
-    ->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sl::backend::bench

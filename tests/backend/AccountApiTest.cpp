@@ -8,9 +8,9 @@ using AccountApi = ApiTest;
 
 Fields accountFields(const std::string& token, const std::string& userId,
                      const std::string& facebookId = "", const std::string& proof = "") {
-    Fields f = {{"user_id", userId},         {"device_id", ""},   {"facebook_id", facebookId},
-                {"twitter_id", ""},          {"token", token},    {"app_version", "0.1.0"},
-                {"platform_type", "a"},      {"language_code", "en"}};
+    Fields f = {{"user_id", userId},    {"device_id", ""},      {"facebook_id", facebookId},
+                {"twitter_id", ""},     {"token", token},       {"app_version", "0.1.0"},
+                {"platform_type", "a"}, {"language_code", "en"}};
     if (!proof.empty()) f.emplace_back("social_proof", proof);
     return f;
 }
@@ -20,17 +20,19 @@ std::string freshToken(TestServer& server) {
 }
 
 TEST_P(AccountApi, VersionAnswerCarriesTheStoreVersionsAndTheMaintenanceSwitch) {
-    Reply r = server.post("force_upgrade_api",
-                          {{"language_code", "pt"}, {"platform_type", "a"}, {"app_version", "0.1.0"}});
+    Reply r =
+        server.post("force_upgrade_api",
+                    {{"language_code", "pt"}, {"platform_type", "a"}, {"app_version", "0.1.0"}});
     ASSERT_EQ(r.status, 200);
     EXPECT_EQ(r.json["aos_version"], "0.1.0");
     EXPECT_EQ(r.json["language_code"], "pt");
     EXPECT_EQ(r.json["is_maintenance"], false);
 
     // The operator switches maintenance on while the server runs.
-    server.writeData("settings.json", std::string(R"({"maintenance": true, "maintenance_message":)") +
-                                          R"( "Back at noon", "receipt_secret": "x", )" +
-                                          R"("social_login_secret": "y"})");
+    server.writeData("settings.json",
+                     std::string(R"({"maintenance": true, "maintenance_message":)") +
+                         R"( "Back at noon", "receipt_secret": "x", )" +
+                         R"("social_login_secret": "y"})");
     r = server.post("force_upgrade_api", {{"language_code", "en"}});
     EXPECT_EQ(r.json["is_maintenance"], true);
     EXPECT_EQ(r.json["maintenance_message"], "Back at noon");
@@ -85,7 +87,8 @@ TEST_P(AccountApi, ARetriedAccountCallWithTheSameTokenFindsTheSameAccount) {
 
 TEST_P(AccountApi, AnUnknownUserIdGetsAFreshAccountRatherThanADeadEnd) {
     std::string token = freshToken(server);
-    Reply r = server.post("get_account_api", accountFields(token, "00000000000000000000000000000000"));
+    Reply r =
+        server.post("get_account_api", accountFields(token, "00000000000000000000000000000000"));
     ASSERT_EQ(r.status, 200);
     EXPECT_NE(r.json["user_id"], "00000000000000000000000000000000");
     EXPECT_EQ(r.json["key_count"], "5");
@@ -95,7 +98,8 @@ TEST_P(AccountApi, AProvenSocialIdSwitchesAccountsAndAnUnprovenOneIsOnlyRecorded
     const std::string social = "desktop-friend-42";
     const std::string proof = AccountService::socialProofFor(kSocialSecret, social);
     Player owner = server.newPlayer();
-    Reply bound = server.post("get_account_api", accountFields(owner.token, owner.userId, social, proof));
+    Reply bound =
+        server.post("get_account_api", accountFields(owner.token, owner.userId, social, proof));
     EXPECT_EQ(bound.json["facebook_id"], social);
 
     // Another device logs in with the same social id and the provider's proof: same account.
@@ -112,7 +116,8 @@ TEST_P(AccountApi, AProvenSocialIdSwitchesAccountsAndAnUnprovenOneIsOnlyRecorded
         EXPECT_EQ(unproven.json["facebook_id"], social);
     }
     // The owner keeps the binding: a proven login still lands there.
-    Reply again = server.post("get_account_api", accountFields(freshToken(server), "", social, proof));
+    Reply again =
+        server.post("get_account_api", accountFields(freshToken(server), "", social, proof));
     EXPECT_EQ(again.json["user_id"], owner.userId);
 }
 
@@ -121,8 +126,8 @@ TEST_P(AccountApi, UntrustedTokensAnswerTokenErrorOnEveryEndpoint) {
     Player p = server.newPlayer();
     Player other = server.newPlayer();
     const std::vector<std::string> endpoints = {
-        "game_config_api",         "get_book_list_api",         "update_book_status_api",
-        "update_user_action_api",  "update_daily_reward_api",   "update_daily_login_reward_api",
+        "game_config_api",        "get_book_list_api",       "update_book_status_api",
+        "update_user_action_api", "update_daily_reward_api", "update_daily_login_reward_api",
         "send_iap_receipt_api"};
     const std::vector<std::pair<std::string, Fields>> cases = {
         {"missing", {{"user_id", p.userId}}},
@@ -136,8 +141,8 @@ TEST_P(AccountApi, UntrustedTokensAnswerTokenErrorOnEveryEndpoint) {
             EXPECT_NE(r.body.find("token error"), std::string::npos)
                 << endpoint << " with a " << what << " token: " << r.body;
         }
-    for (const Fields& fields : {accountFields(std::string(32, 'f'), ""),
-                                 Fields{{"user_id", p.userId}}}) {
+    for (const Fields& fields :
+         {accountFields(std::string(32, 'f'), ""), Fields{{"user_id", p.userId}}}) {
         Reply account = server.post("get_account_api", fields);
         EXPECT_NE(account.body.find("token error"), std::string::npos) << account.body;
     }

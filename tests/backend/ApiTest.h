@@ -7,7 +7,7 @@
 namespace sl::backend::test {
 
 class ApiTest : public ::testing::TestWithParam<DatabaseKind> {
-protected:
+  protected:
     TestServer server{GetParam()};
 };
 

@@ -17,7 +17,7 @@ using test::DatabaseKind;
 using test::TestDatabase;
 
 class ServerDatabase : public ::testing::TestWithParam<DatabaseKind> {
-protected:
+  protected:
     std::unique_ptr<Database> open() {
         auto db = openDatabase({.location = store_.location(), .connections = 2});
         EXPECT_TRUE(db.ok()) << (db.ok() ? "" : db.error());

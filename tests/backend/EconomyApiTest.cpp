@@ -8,8 +8,10 @@ using EconomyApi = ApiTest;
 
 Fields action(const std::string& type, const std::string& content, int price, int book = 1,
               int chapter = 1) {
-    return {{"book_id", std::to_string(book)}, {"chapter_id", std::to_string(chapter)},
-            {"action_type", type},             {"action_content", content},
+    return {{"book_id", std::to_string(book)},
+            {"chapter_id", std::to_string(chapter)},
+            {"action_type", type},
+            {"action_content", content},
             {"price", std::to_string(price)}};
 }
 
@@ -19,10 +21,11 @@ std::string count(const nlohmann::json& account, const char* field) {
 
 TEST_P(EconomyApi, ChapterActionsCostTheConfiguredKeysWithALedgerRow) {
     Player p = server.newPlayer();
-    for (const auto& [type, content] : {std::pair{"book_start", ""},
-                                        std::pair{"chapter_reset", "book_1_chapter_1"},
-                                        std::pair{"book_reset", "reset_book_1"}}) {
-        Reply r = server.post("update_user_action_api", TestServer::as(p, action(type, content, 1)));
+    for (const auto& [type, content] :
+         {std::pair{"book_start", ""}, std::pair{"chapter_reset", "book_1_chapter_1"},
+          std::pair{"book_reset", "reset_book_1"}}) {
+        Reply r =
+            server.post("update_user_action_api", TestServer::as(p, action(type, content, 1)));
         EXPECT_EQ(r.code(), "200") << type << ": " << r.body;
     }
     EXPECT_EQ(count(server.account(p), "key_count"), "2");
@@ -39,9 +42,10 @@ TEST_P(EconomyApi, ChapterActionsCostTheConfiguredKeysWithALedgerRow) {
 TEST_P(EconomyApi, ShortOfKeysAnswers104AndTakesNothing) {
     Player p = server.newPlayer();
     for (int i = 0; i < 5; ++i)
-        ASSERT_EQ(server.post("update_user_action_api", TestServer::as(p, action("book_start", "", 1)))
-                      .code(),
-                  "200");
+        ASSERT_EQ(
+            server.post("update_user_action_api", TestServer::as(p, action("book_start", "", 1)))
+                .code(),
+            "200");
     Reply r = server.post("update_user_action_api", TestServer::as(p, action("book_start", "", 1)));
     EXPECT_EQ(r.code(), "104");
     EXPECT_EQ(count(server.account(p), "key_count"), "0");
@@ -52,11 +56,11 @@ TEST_P(EconomyApi, ShortOfKeysAnswers104AndTakesNothing) {
 TEST_P(EconomyApi, ARequestWithAnotherPriceIsRefused) {
     Player p = server.newPlayer();
     const std::vector<Fields> wrong = {
-        action("book_start", "", 0),            // the chapter costs 1 key
+        action("book_start", "", 0),  // the chapter costs 1 key
         action("book_reset", "reset_book_1", 7),
-        action("text_choice", "row_5_choice_2", 1),  // the package says 4 diamonds
+        action("text_choice", "row_5_choice_2", 1),   // the package says 4 diamonds
         action("image_choice", "row_9_choice_1", 4),  // the package says 6
-        action("book_complete", "", 99),             // the reward is 3
+        action("book_complete", "", 99),              // the reward is 3
     };
     for (const auto& fields : wrong) {
         Reply r = server.post("update_user_action_api", TestServer::as(p, fields));
@@ -94,8 +98,9 @@ TEST_P(EconomyApi, APaidChoiceIsChargedOnceFromThePackagePrice) {
                               TestServer::as(p, action("text_choice", "row_5_choice_2", 4)));
     EXPECT_EQ(again.code(), "201");
     // Image and interactive choices are priced from the row's image choices.
-    EXPECT_EQ(server.post("update_user_action_api",
-                          TestServer::as(p, action("interactive_choice", "row_9_choice_1", 6)))
+    EXPECT_EQ(server
+                  .post("update_user_action_api",
+                        TestServer::as(p, action("interactive_choice", "row_9_choice_1", 6)))
                   .code(),
               "200");
     auto account = server.account(p);
@@ -105,8 +110,9 @@ TEST_P(EconomyApi, APaidChoiceIsChargedOnceFromThePackagePrice) {
     EXPECT_EQ(account["actionData"][0]["book_id"], 1);
     EXPECT_EQ(account["actionData"][0]["price"], 4);
     // Bought in chapter 1 is not bought in chapter 2.
-    Reply chapter2 = server.post("update_user_action_api",
-                                 TestServer::as(p, action("text_choice", "row_5_choice_2", 50, 1, 2)));
+    Reply chapter2 =
+        server.post("update_user_action_api",
+                    TestServer::as(p, action("text_choice", "row_5_choice_2", 50, 1, 2)));
     EXPECT_EQ(chapter2.code(), "103");
 }
 
@@ -121,27 +127,31 @@ TEST_P(EconomyApi, ShortOfDiamondsAnswers103) {
 
 TEST_P(EconomyApi, ACompletionRewardIsGrantedOncePerChapter) {
     Player p = server.newPlayer();
-    EXPECT_EQ(server.post("update_user_action_api", TestServer::as(p, action("book_complete", "", 3)))
-                  .code(),
-              "200");
-    EXPECT_EQ(server.post("update_user_action_api",
-                          TestServer::as(p, action("book_complete_extra_reward", "", 5)))
+    EXPECT_EQ(
+        server.post("update_user_action_api", TestServer::as(p, action("book_complete", "", 3)))
+            .code(),
+        "200");
+    EXPECT_EQ(server
+                  .post("update_user_action_api",
+                        TestServer::as(p, action("book_complete_extra_reward", "", 5)))
                   .code(),
               "200");
     // Completing the same chapter again answers 200 and grants nothing.
-    EXPECT_EQ(server.post("update_user_action_api", TestServer::as(p, action("book_complete", "", 3)))
-                  .code(),
-              "200");
+    EXPECT_EQ(
+        server.post("update_user_action_api", TestServer::as(p, action("book_complete", "", 3)))
+            .code(),
+        "200");
     auto account = server.account(p);
     EXPECT_EQ(count(account, "gem_count"), "18");
     ASSERT_EQ(account["bookStatusData"].size(), 1u);
     EXPECT_EQ(account["bookStatusData"][0]["is_completed_chapter"], 1);
     EXPECT_EQ(account["bookStatusData"][0]["complete_count"], 2);
     // Another chapter has its own reward.
-    EXPECT_EQ(server.post("update_user_action_api",
-                          TestServer::as(p, action("book_complete", "", 3, 1, 2)))
-                  .code(),
-              "200");
+    EXPECT_EQ(
+        server
+            .post("update_user_action_api", TestServer::as(p, action("book_complete", "", 3, 1, 2)))
+            .code(),
+        "200");
     EXPECT_EQ(count(server.account(p), "gem_count"), "21");
 }
 

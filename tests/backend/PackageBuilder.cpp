@@ -3,20 +3,22 @@
 #include "backend/game/Crypto.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <zip.h>
+#include <nlohmann/json.hpp>
 
 namespace sl::backend::test {
 
 void writePackage(const std::filesystem::path& file, const std::string& packageName,
                   const std::vector<TestAsset>& assets) {
     std::filesystem::create_directories(file.parent_path());
-    nlohmann::json manifest = {{"name", packageName}, {"version", 1}, {"assets", nlohmann::json::array()}};
+    nlohmann::json manifest = {
+        {"name", packageName}, {"version", 1}, {"assets", nlohmann::json::array()}};
     for (const auto& a : assets)
-        manifest["assets"].push_back({{"kind", a.kind},
-                                      {"name", a.name},
-                                      {"path", a.path},
-                                      {"sha256", a.sha256.empty() ? sha256Hex(a.bytes) : a.sha256}});
+        manifest["assets"].push_back(
+            {{"kind", a.kind},
+             {"name", a.name},
+             {"path", a.path},
+             {"sha256", a.sha256.empty() ? sha256Hex(a.bytes) : a.sha256}});
     std::vector<std::pair<std::string, std::string>> entries = {{"manifest.json", manifest.dump()}};
     for (const auto& a : assets) entries.emplace_back(a.path, a.bytes);
 

@@ -8,21 +8,28 @@ using ProgressApi = ApiTest;
 
 Fields status(int book, int chapter, int row, const std::string& name = "",
               const std::string& depKey = "", const std::string& depValue = "") {
-    return {{"book_id", std::to_string(book)}, {"chapter_id", std::to_string(chapter)},
-            {"chapter_index", std::to_string(row)}, {"game_name", name},
-            {"game_face_id", name.empty() ? "" : "face_2"}, {"game_hair_id", ""},
-            {"game_outfit_id", ""}, {"dependency_key", depKey}, {"dependency_value", depValue}};
+    return {{"book_id", std::to_string(book)},
+            {"chapter_id", std::to_string(chapter)},
+            {"chapter_index", std::to_string(row)},
+            {"game_name", name},
+            {"game_face_id", name.empty() ? "" : "face_2"},
+            {"game_hair_id", ""},
+            {"game_outfit_id", ""},
+            {"dependency_key", depKey},
+            {"dependency_value", depValue}};
 }
 
 TEST_P(ProgressApi, ThePositionAndCharacterComeBackWithTheAccount) {
     Player p = server.newPlayer();
     const std::string key = "book_1_chapter_1_ACTION_LOAD_ROW_BY_KEY";
-    EXPECT_EQ(server.post("update_book_status_api",
-                          TestServer::as(p, status(1, 1, 57, "Mara", key, "row_60")))
+    EXPECT_EQ(server
+                  .post("update_book_status_api",
+                        TestServer::as(p, status(1, 1, 57, "Mara", key, "row_60")))
                   .code(),
               "200");
     // A later save without the character keeps it.
-    EXPECT_EQ(server.post("update_book_status_api", TestServer::as(p, status(1, 1, 61))).code(), "200");
+    EXPECT_EQ(server.post("update_book_status_api", TestServer::as(p, status(1, 1, 61))).code(),
+              "200");
     auto account = server.account(p);
     ASSERT_EQ(account["bookStatusData"].size(), 1u);
     const auto& s = account["bookStatusData"][0];
@@ -39,7 +46,8 @@ TEST_P(ProgressApi, ThePositionAndCharacterComeBackWithTheAccount) {
 
 TEST_P(ProgressApi, AFreshInstallSendsBookZeroWhichIsAcceptedAndNotStored) {
     Player p = server.newPlayer();
-    EXPECT_EQ(server.post("update_book_status_api", TestServer::as(p, status(0, 0, 0))).code(), "200");
+    EXPECT_EQ(server.post("update_book_status_api", TestServer::as(p, status(0, 0, 0))).code(),
+              "200");
     EXPECT_TRUE(server.account(p)["bookStatusData"].empty());
 }
 
@@ -61,8 +69,10 @@ TEST_P(ProgressApi, BookResetsAndChapterResetsReachTheStoredProgress) {
     auto act = [&](const std::string& type, const std::string& content, int chapter) {
         return server
             .post("update_user_action_api",
-                  TestServer::as(p, {{"book_id", "1"}, {"chapter_id", std::to_string(chapter)},
-                                     {"action_type", type}, {"action_content", content},
+                  TestServer::as(p, {{"book_id", "1"},
+                                     {"chapter_id", std::to_string(chapter)},
+                                     {"action_type", type},
+                                     {"action_content", content},
                                      {"price", type == "book_complete" ? "3" : "1"}}))
             .code();
     };
@@ -83,10 +93,11 @@ TEST_P(ProgressApi, BookResetsAndChapterResetsReachTheStoredProgress) {
 TEST_P(ProgressApi, TheShelfShowsEachPlayersCurrentChapter) {
     Player p = server.newPlayer();
     Player other = server.newPlayer();
-    server.post("update_user_action_api",
-                TestServer::as(p, {{"book_id", "1"}, {"chapter_id", "1"},
-                                   {"action_type", "book_complete"}, {"action_content", ""},
-                                   {"price", "3"}}));
+    server.post("update_user_action_api", TestServer::as(p, {{"book_id", "1"},
+                                                             {"chapter_id", "1"},
+                                                             {"action_type", "book_complete"},
+                                                             {"action_content", ""},
+                                                             {"price", "3"}}));
     auto chapterOf = [&](const Player& who) {
         Reply r = server.post("get_book_list_api", TestServer::as(who));
         EXPECT_EQ(r.status, 200);

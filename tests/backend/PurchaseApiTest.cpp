@@ -56,7 +56,8 @@ TEST_P(PurchaseApi, ReceiptsThatDoNotVerifyAreRefused) {
         {"dated in the future", receipt("20diamonds.mirel.iap", "T-5", kStartTime + 3600)},
         {"not JSON", "receipt-from-nowhere"},
         {"missing fields", R"({"product_id": "20diamonds.mirel.iap"})"},
-        {"time as text", R"({"product_id": "a", "transaction_id": "b", "purchase_time": "1", "signature": "c"})"},
+        {"time as text",
+         R"({"product_id": "a", "transaction_id": "b", "purchase_time": "1", "signature": "c"})"},
     };
     for (const auto& [what, data] : cases) {
         Reply r = send(server, p, data);

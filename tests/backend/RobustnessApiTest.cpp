@@ -27,20 +27,28 @@ TEST_P(RobustnessApi, BadFormsAreRefusedWholeWithAJsonAnswer) {
     const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
         {"missing price", action, auth + "&book_id=1&chapter_id=1&action_type=book_start"},
         {"missing action type", action, auth + "&book_id=1&chapter_id=1&price=1"},
-        {"price not a number", action, auth + "&book_id=1&chapter_id=1&action_type=book_start&price=one"},
-        {"price with a fraction", action, auth + "&book_id=1&chapter_id=1&action_type=book_start&price=1.0"},
+        {"price not a number", action,
+         auth + "&book_id=1&chapter_id=1&action_type=book_start&price=one"},
+        {"price with a fraction", action,
+         auth + "&book_id=1&chapter_id=1&action_type=book_start&price=1.0"},
         {"price empty", action, auth + "&book_id=1&chapter_id=1&action_type=book_start&price="},
-        {"book id too large", action, auth + "&book_id=99999999999&chapter_id=1&action_type=book_start&price=1"},
-        {"chapter with trailing text", action, auth + "&book_id=1&chapter_id=1x&action_type=book_start&price=1"},
-        {"broken escape", action, auth + "&book_id=1&chapter_id=1&action_type=book%zzstart&price=1"},
+        {"book id too large", action,
+         auth + "&book_id=99999999999&chapter_id=1&action_type=book_start&price=1"},
+        {"chapter with trailing text", action,
+         auth + "&book_id=1&chapter_id=1x&action_type=book_start&price=1"},
+        {"broken escape", action,
+         auth + "&book_id=1&chapter_id=1&action_type=book%zzstart&price=1"},
         {"cut escape", action, auth + "&book_id=1&chapter_id=1&action_type=book_start&price=1%2"},
-        {"field twice", action, auth + "&book_id=1&book_id=2&chapter_id=1&action_type=book_start&price=1"},
+        {"field twice", action,
+         auth + "&book_id=1&book_id=2&chapter_id=1&action_type=book_start&price=1"},
         {"missing row", status, auth + "&book_id=1&chapter_id=1"},
         {"row not a number", status, auth + "&book_id=1&chapter_id=1&chapter_index=%20"},
-        {"name too long", status, auth + "&book_id=1&chapter_id=1&chapter_index=1&game_name=" + std::string(300, 'a')},
+        {"name too long", status,
+         auth + "&book_id=1&chapter_id=1&chapter_index=1&game_name=" + std::string(300, 'a')},
         {"receipt missing", "/Quoria/send_iap_receipt_api.php", auth},
     };
-    for (const auto& [what, path, body] : cases) expectRefusedAsJson(server.postBody(path, body), what);
+    for (const auto& [what, path, body] : cases)
+        expectRefusedAsJson(server.postBody(path, body), what);
     auto account = server.account(p);
     EXPECT_EQ(account["key_count"], "5");
     EXPECT_TRUE(account["bookStatusData"].empty());
@@ -67,14 +75,17 @@ TEST_P(RobustnessApi, UnknownPathsOversizedBodiesAndEscapesFromTheContentFolder)
 
 // Fifty requests at once on one account that holds ten keys: ten succeed, forty are short.
 TEST_P(RobustnessApi, ConcurrentChargesNeverOverspend) {
-    server.writeData("game_config.json",
-                     R"({"patch_version": "1.0.0", "chapter_price": 1, "start_key_count": 10, "start_gem_count": 0,
+    server.writeData(
+        "game_config.json",
+        R"({"patch_version": "1.0.0", "chapter_price": 1, "start_key_count": 10, "start_gem_count": 0,
                          "max_free_key_count": 5, "each_free_key_time": 100})");
     Player p = server.newPlayer();
     ASSERT_EQ(p.account["key_count"], "10");
-    const std::string body = urlEncode(TestServer::as(
-        p, {{"action_type", "book_start"}, {"action_content", ""}, {"book_id", "1"},
-            {"chapter_id", "1"}, {"price", "1"}}));
+    const std::string body = urlEncode(TestServer::as(p, {{"action_type", "book_start"},
+                                                          {"action_content", ""},
+                                                          {"book_id", "1"},
+                                                          {"chapter_id", "1"},
+                                                          {"price", "1"}}));
     constexpr int kRequests = 50;
     std::vector<std::string> codes(kRequests);
     std::barrier start(kRequests);
@@ -92,8 +103,7 @@ TEST_P(RobustnessApi, ConcurrentChargesNeverOverspend) {
         });
     for (auto& t : threads) t.join();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), "200"), 10);
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), "104"), 40)
-        << ::testing::PrintToString(codes);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "104"), 40) << ::testing::PrintToString(codes);
     EXPECT_EQ(server.account(p)["key_count"], "0");
     EXPECT_EQ(server.ledger(p.userId).size(), 11u);  // the grant and ten charges
 }
@@ -102,7 +112,8 @@ TEST_P(RobustnessApi, NoTokenOrSecretReachesALogLine) {
     LogRecorder recorded;
     Player p = server.newPlayer();
     server.post("update_book_status_api", TestServer::as(p, {{"book_id", "1"}}));
-    server.postBody("/Quoria/update_user_action_api.php?token=" + p.token, "token=" + p.token + "&%zz");
+    server.postBody("/Quoria/update_user_action_api.php?token=" + p.token,
+                    "token=" + p.token + "&%zz");
     server.post("send_iap_receipt_api", TestServer::as(p, {{"receipt_data", "{}"}}));
     server.post("game_config_api", {{"user_id", p.userId}, {"token", "forged-" + p.token}});
     std::ifstream in(server.dataDir() / "access.log");

@@ -92,7 +92,8 @@ std::string receiveAll(int fd) {
     ssize_t n;
     while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) {
         out.append(buffer, static_cast<size_t>(n));
-        if (out.find("\r\n\r\n") != std::string::npos && out.find("result_code") != std::string::npos)
+        if (out.find("\r\n\r\n") != std::string::npos &&
+            out.find("result_code") != std::string::npos)
             break;
     }
     return out;
@@ -127,9 +128,10 @@ TEST(ServerProcess, SigtermFinishesTheRequestInFlightAndExitsCleanly) {
     ASSERT_GT(port, 0);
     const std::string body = "device_id=&app_version=0.1.0&platform_type=a&language_code=en";
     int fd = connectTo(port);
-    sendText(fd, "POST /Quoria/get_token_api.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                 "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                     std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 10));
+    sendText(fd,
+             "POST /Quoria/get_token_api.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+             "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                 std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, SIGTERM);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -153,14 +155,15 @@ TEST(ServerProcess, TheSampleDataFolderServesTheDemoBook) {
     std::ofstream(built.path() / "book_1.en") << "demo package";
     std::ofstream(built.path() / "book_1.en.d") << "book_1.en: sources";
     auto log = folder.path() / "log.txt";
-    pid_t pid = start({"--data", folder.path().string(), "--port", "0", "--packages",
-                       built.path().string()},
-                      log);
+    pid_t pid = start(
+        {"--data", folder.path().string(), "--port", "0", "--packages", built.path().string()},
+        log);
     int port = waitForPort(log);
     ASSERT_GT(port, 0);
     httplib::Client client("127.0.0.1", port);
     auto post = [&](const std::string& endpoint, const std::string& body) {
-        auto res = client.Post("/Quoria/" + endpoint + ".php", body, "application/x-www-form-urlencoded");
+        auto res =
+            client.Post("/Quoria/" + endpoint + ".php", body, "application/x-www-form-urlencoded");
         return res ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json();
     };
     std::string token = post("get_token_api", "device_id=").value("token", "");
@@ -178,9 +181,10 @@ TEST(ServerProcess, TheSampleDataFolderServesTheDemoBook) {
     auto package = client.Get("/content/Android/1.0.0/book_1.en");
     ASSERT_TRUE(package);
     EXPECT_EQ(package->body, "demo package");
-    auto start = post("update_user_action_api",
-                      auth + "&action_type=book_start&action_content=&book_id=1&chapter_id=3&price=" +
-                          std::to_string(config.value("chapter_price", 0)));
+    auto start =
+        post("update_user_action_api",
+             auth + "&action_type=book_start&action_content=&book_id=1&chapter_id=3&price=" +
+                 std::to_string(config.value("chapter_price", 0)));
     EXPECT_EQ(start["result_code"], "200");
     kill(pid, SIGTERM);
     EXPECT_EQ(exitCode(pid), 0) << readFile(log);

@@ -74,8 +74,9 @@ void TestDatabase::cutConnections() {
     ASSERT_FALSE(schema_.empty()) << "only PostgreSQL connections can be cut";
     PGconn* conn = PQconnectdb(serverUrl_.c_str());
     ASSERT_EQ(PQstatus(conn), CONNECTION_OK) << PQerrorMessage(conn);
-    std::string sql = "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '" +
-                      schema_ + "'";
+    std::string sql =
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '" +
+        schema_ + "'";
     PGresult* res = PQexec(conn, sql.c_str());
     EXPECT_EQ(PQresultStatus(res), PGRES_TUPLES_OK) << PQresultErrorMessage(res);
     EXPECT_GT(PQntuples(res), 0);

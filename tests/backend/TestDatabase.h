@@ -11,22 +11,24 @@ enum class DatabaseKind { sqlite, postgresql };
 
 std::string kindName(DatabaseKind kind);
 // Test names show the database instead of the raw bytes of the parameter.
-inline void PrintTo(DatabaseKind kind, std::ostream* out) { *out << kindName(kind); }
+inline void PrintTo(DatabaseKind kind, std::ostream* out) {
+    *out << kindName(kind);
+}
 
 class TemporaryFolder {
-public:
+  public:
     TemporaryFolder();
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 class TestDatabase {
-public:
+  public:
     explicit TestDatabase(DatabaseKind kind);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
@@ -38,7 +40,7 @@ public:
     // PostgreSQL: ends every server connection of this test, as a database restart would.
     void cutConnections();
 
-private:
+  private:
     DatabaseKind kind_;
     TemporaryFolder folder_;
     std::string location_;

@@ -1,7 +1,7 @@
 #include "TestServer.h"
 
-#include "PackageBuilder.h"
 #include <cctype>
+#include "PackageBuilder.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -114,10 +114,12 @@ void TestServer::writeDefaults() {
     writeData("settings.json", std::string(R"({"receipt_secret": ")") + kReceiptSecret +
                                    R"(", "social_login_secret": ")" + kSocialSecret + R"("})");
     auto common = data_.path() / "content" / "common" / "1.0.0";
-    writePackage(common / "book_1.en", "book_1.en",
-                 {{"text", "Chapter 1", "text/Chapter 1.json", pricedChapterScript(1, 1, 4, 6), ""},
-                  {"text", "Chapter 2", "text/Chapter 2.json", pricedChapterScript(1, 2, 50, 1), ""}});
-    writePackage(common / "master", "master", {{"text", "language_en", "language_en.json", "{}", ""}});
+    writePackage(
+        common / "book_1.en", "book_1.en",
+        {{"text", "Chapter 1", "text/Chapter 1.json", pricedChapterScript(1, 1, 4, 6), ""},
+         {"text", "Chapter 2", "text/Chapter 2.json", pricedChapterScript(1, 2, 50, 1), ""}});
+    writePackage(common / "master", "master",
+                 {{"text", "language_en", "language_en.json", "{}", ""}});
     writePackage(data_.path() / "content" / "IOS" / "1.0.0" / "master", "master",
                  {{"text", "language_en", "language_en.json", R"({"ios":1})", ""}});
 }
@@ -159,14 +161,20 @@ Reply TestServer::get(const std::string& path) {
 
 Player TestServer::newPlayer() {
     Player p;
-    Reply token = post("get_token_api", {{"device_id", ""}, {"app_version", "0.1.0"},
-                                         {"platform_type", "a"}, {"language_code", "en"}});
+    Reply token = post("get_token_api", {{"device_id", ""},
+                                         {"app_version", "0.1.0"},
+                                         {"platform_type", "a"},
+                                         {"language_code", "en"}});
     EXPECT_EQ(token.code(), "200") << token.body;
     p.token = token.json.value("token", "");
-    Reply account = post("get_account_api", {{"user_id", ""}, {"device_id", ""},
-                                             {"facebook_id", ""}, {"twitter_id", ""},
-                                             {"token", p.token}, {"app_version", "0.1.0"},
-                                             {"platform_type", "a"}, {"language_code", "en"}});
+    Reply account = post("get_account_api", {{"user_id", ""},
+                                             {"device_id", ""},
+                                             {"facebook_id", ""},
+                                             {"twitter_id", ""},
+                                             {"token", p.token},
+                                             {"app_version", "0.1.0"},
+                                             {"platform_type", "a"},
+                                             {"language_code", "en"}});
     EXPECT_EQ(account.status, 200) << account.body;
     p.account = account.json;
     p.userId = account.json.is_object() ? account.json.value("user_id", "") : "";
@@ -174,17 +182,24 @@ Player TestServer::newPlayer() {
 }
 
 Fields TestServer::as(const Player& player, Fields more) {
-    Fields f = {{"user_id", player.userId}, {"token", player.token}, {"app_version", "0.1.0"},
-                {"platform_type", "a"}, {"language_code", "en"}};
+    Fields f = {{"user_id", player.userId},
+                {"token", player.token},
+                {"app_version", "0.1.0"},
+                {"platform_type", "a"},
+                {"language_code", "en"}};
     f.insert(f.end(), more.begin(), more.end());
     return f;
 }
 
 nlohmann::json TestServer::account(const Player& player) {
-    Reply r = post("get_account_api", {{"user_id", player.userId}, {"device_id", ""},
-                                       {"facebook_id", ""}, {"twitter_id", ""},
-                                       {"token", player.token}, {"app_version", "0.1.0"},
-                                       {"platform_type", "a"}, {"language_code", "en"}});
+    Reply r = post("get_account_api", {{"user_id", player.userId},
+                                       {"device_id", ""},
+                                       {"facebook_id", ""},
+                                       {"twitter_id", ""},
+                                       {"token", player.token},
+                                       {"app_version", "0.1.0"},
+                                       {"platform_type", "a"},
+                                       {"language_code", "en"}});
     EXPECT_EQ(r.status, 200) << r.body;
     return r.json;
 }

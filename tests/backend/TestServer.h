@@ -36,7 +36,7 @@ inline constexpr std::int64_t kStartTime = 1750000000;  // 2025-06-15T15:06:40Z
 std::string urlEncode(const Fields& fields);
 
 class TestServer {
-public:
+  public:
     explicit TestServer(DatabaseKind kind);
     ~TestServer();
     TestServer(const TestServer&) = delete;
@@ -62,7 +62,7 @@ public:
     void writeData(const std::string& name, const std::string& text);
     DatabaseKind kind() const { return db_.kind(); }
 
-private:
+  private:
     void writeDefaults();
 
     TestDatabase db_;

@@ -105,7 +105,8 @@ TEST(ServerTimeText, WritesUtcWithAZoneMark) {
 }
 
 TEST(ServerAnswerText, ShieldsTheFailureMarkersInValuesOnly) {
-    Json j = {{"game_name", "Terror"}, {"maintenance_message", "maintenance at noon"},
+    Json j = {{"game_name", "Terror"},
+              {"maintenance_message", "maintenance at noon"},
               {"list", {"error", "fine"}}};
     std::string text = dumpJson(j);
     EXPECT_EQ(text.find("error"), std::string::npos) << text;
@@ -118,8 +119,8 @@ TEST(ServerAnswerText, ShieldsTheFailureMarkersInValuesOnly) {
 }
 
 TEST(ServerPackagePaths, EntryNamesThatCouldLeaveThePackageAreRefused) {
-    for (const char* bad : {"../evil", "a/../../evil", "/etc/passwd", "a\\b", "C:evil", "", "a//b",
-                            "./a", "a/.."})
+    for (const char* bad :
+         {"../evil", "a/../../evil", "/etc/passwd", "a\\b", "C:evil", "", "a//b", "./a", "a/.."})
         EXPECT_FALSE(PackageArchive::isSafeEntryName(bad)) << bad;
     for (const char* good : {"manifest.json", "text/Chapter 1.json", "images/a..b.png"})
         EXPECT_TRUE(PackageArchive::isSafeEntryName(good)) << good;
