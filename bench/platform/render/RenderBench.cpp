@@ -83,6 +83,17 @@ void BM_StoryFrameSoftware540x960(benchmark::State& state) {
 }
 BENCHMARK(BM_StoryFrameSoftware540x960)->Unit(benchmark::kMillisecond);
 
+// The same frame through a camera rolled by 4° (a row's camera move).
+void BM_StoryFrameRolledCamera(benchmark::State& state) {
+    Engine engine{Clock::fixedStep()};
+    Renderer& renderer = engine.service<Renderer>();
+    buildStoryScreen(engine, renderer);
+    engine.scenes().activeScene().find("StoryCamera")->setLocalRotation(4);
+    engine.runFrame();
+    for (auto _ : state) renderer.renderFrame();
+}
+BENCHMARK(BM_StoryFrameRolledCamera)->Unit(benchmark::kMillisecond);
+
 // The same frame in parts, to see where the time goes: 1 = background and character, 2 = UI.
 void BM_StoryFramePart(benchmark::State& state) {
     Engine engine{Clock::fixedStep()};

@@ -72,6 +72,7 @@ void DrawContext::drawTexture(const Texture& texture, RectF local, RectF source,
         }
         return;
     }
+    if (texture.hasPixels() && drawTurnedSoftware(texture, local, source, flipX, c)) return;
     const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
     float u0 = source.x / tw, u1 = (source.x + source.w) / tw;
     const float v0 = source.y / th, v1 = (source.y + source.h) / th;
@@ -86,6 +87,47 @@ void DrawContext::drawTexture(const Texture& texture, RectF local, RectF source,
     drawTriangles(&texture, quad, indices);
 }
 
+bool DrawContext::drawTurnedSoftware(const Texture& texture, RectF local, RectF source, bool flipX,
+                                     const SDL_Color& c) {
+    // Turned and evenly scaled (a rolled camera): SDL's software triangles leave seams in
+    // large pictures, its rotated copy does not. Sheared placements still go as triangles.
+    const float lenX = std::hypot(transform_.a, transform_.b);
+    const float lenY = std::hypot(transform_.c, transform_.d);
+    const float dot = transform_.a * transform_.c + transform_.b * transform_.d;
+    if (lenX <= 0 || lenY <= 0 || std::abs(dot) > 1e-3f * lenX * lenY ||
+        std::abs(lenX - lenY) > 1e-3f * lenX)
+        return false;
+    const int w = static_cast<int>(std::lround(local.w * lenX));
+    const int h = static_cast<int>(std::lround(local.h * lenY));
+    if (w <= 0 || h <= 0) return true;
+    // Screen y runs down, so an unmirrored placement has a negative determinant.
+    const bool mirrored = (transform_.a * transform_.d - transform_.b * transform_.c > 0) != flipX;
+    // The angle of the picture's x axis on screen, clockwise as SDL counts it.
+    const float angle = radToDeg(std::atan2(mirrored ? -transform_.b : transform_.b,
+                                            mirrored ? -transform_.a : transform_.a));
+    Texture::CopyKey key{static_cast<int>(std::lround(source.x)),
+                         static_cast<int>(std::lround(source.y)),
+                         static_cast<int>(std::lround(source.w)),
+                         static_cast<int>(std::lround(source.h)),
+                         w,
+                         h,
+                         mirrored,
+                         false,
+                         angle};
+    SDL_Texture* tex = texture.scaledCopy(sdl_, key, renderer_.frameIndex());
+    if (!tex) return true;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const Vec2 centre = transform_.apply({local.x + local.w * 0.5f, local.y + local.h * 0.5f});
+    const SDL_Rect dst{static_cast<int>(std::lround(centre.x - tw * 0.5f)),
+                       static_cast<int>(std::lround(centre.y - th * 0.5f)), tw, th};
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_RenderCopy(sdl_, tex, nullptr, &dst);
+    return true;
+}
+
 void DrawContext::drawSoftware(const Texture& texture, const SDL_Rect& src, float x0, float y0,
                                float x1, float y1, bool flipH, bool flipV, const SDL_Color& c) {
     // Whole pixels, edges rounded, so nine-slice pieces meet without gaps or overlaps.
@@ -96,7 +138,7 @@ void DrawContext::drawSoftware(const Texture& texture, const SDL_Rect& src, floa
     SDL_Texture* tex = texture.sdlTexture();
     const SDL_Rect* from = &src;
     if (dst.w != src.w || dst.h != src.h || flipH || flipV) {
-        tex = texture.scaledCopy(sdl_, src.x, src.y, src.w, src.h, dst.w, dst.h, flipH, flipV,
+        tex = texture.scaledCopy(sdl_, {src.x, src.y, src.w, src.h, dst.w, dst.h, flipH, flipV},
                                  renderer_.frameIndex());
         from = nullptr;
         if (!tex) return;

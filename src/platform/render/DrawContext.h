@@ -63,6 +63,8 @@ class DrawContext {
 
   private:
     void applyClip();
+    bool drawTurnedSoftware(const Texture& texture, RectF local, RectF source, bool flipX,
+                            const SDL_Color& c);
     void drawSoftware(const Texture& texture, const SDL_Rect& src, float x0, float y0, float x1,
                       float y1, bool flipH, bool flipV, const SDL_Color& c);
 

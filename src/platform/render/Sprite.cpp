@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace sl {
@@ -57,26 +58,68 @@ void Texture::release() {
     pixels_ = nullptr;
 }
 
-SDL_Texture* Texture::scaledCopy(SDL_Renderer* sdl, int srcX, int srcY, int srcW, int srcH, int w,
-                                 int h, bool flipH, bool flipV, std::uint64_t frame) const {
-    if (!pixels_ || w <= 0 || h <= 0 || srcW <= 0 || srcH <= 0) return nullptr;
+SDL_Texture* Texture::scaledCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const {
+    if (!pixels_ || key.w <= 0 || key.h <= 0 || key.srcW <= 0 || key.srcH <= 0) return nullptr;
     for (ScaledCopy& c : copies_)
-        if (c.srcX == srcX && c.srcY == srcY && c.srcW == srcW && c.srcH == srcH && c.w == w &&
-            c.h == h && c.flipH == flipH && c.flipV == flipV) {
+        if (c.key == key) {
             c.lastUsed = frame;
             return c.texture;
         }
-    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* made = makeCopy(sdl, key, frame);
+    if (!made) return nullptr;
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);  // smooth when turned
+    makeRoom(frame);
+    copies_.push_back({key, made, frame});
+    return made;
+}
+
+SDL_Texture* Texture::makeCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const {
+    if (key.angle != 0) {
+        // Turned once through a target texture by SDL's own rotation, from the upright copy.
+        CopyKey upright = key;
+        upright.angle = 0;
+        SDL_Texture* source = scaledCopy(sdl, upright, frame);
+        if (!source) return nullptr;
+        const double r = degToRad(key.angle);
+        const double cs = std::abs(std::cos(r)), sn = std::abs(std::sin(r));
+        const int w = static_cast<int>(std::ceil(key.w * cs + key.h * sn));
+        const int h = static_cast<int>(std::ceil(key.w * sn + key.h * cs));
+        SDL_Texture* target =
+            SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!target) return nullptr;
+        SDL_Texture* previous = SDL_GetRenderTarget(sdl);
+        SDL_Rect clip{};
+        const bool clipped = SDL_RenderIsClipEnabled(sdl);
+        SDL_RenderGetClipRect(sdl, &clip);
+        SDL_SetRenderTarget(sdl, target);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+        SDL_RenderClear(sdl);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        const SDL_FRect dst{(w - key.w) * 0.5f, (h - key.h) * 0.5f, static_cast<float>(key.w),
+                            static_cast<float>(key.h)};
+        SDL_RenderCopyExF(sdl, source, nullptr, &dst, key.angle, nullptr, SDL_FLIP_NONE);
+        SDL_SetRenderTarget(sdl, previous);
+        SDL_RenderSetClipRect(sdl, clipped ? &clip : nullptr);
+        SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+        return target;
+    }
+    SDL_Surface* scaled =
+        SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!scaled) return nullptr;
-    const SDL_Rect src{srcX, srcY, srcW, srcH};
-    if (srcW == w && srcH == h)
-        SDL_LowerBlit(pixels_, const_cast<SDL_Rect*>(&src), scaled, nullptr);
+    SDL_Rect src{key.srcX, key.srcY, key.srcW, key.srcH};
+    if (key.srcW == key.w && key.srcH == key.h)
+        SDL_LowerBlit(pixels_, &src, scaled, nullptr);
     else
         SDL_SoftStretchLinear(pixels_, &src, scaled, nullptr);
-    mirror(scaled, flipH, flipV);
+    mirror(scaled, key.flipH, key.flipV);
     SDL_Texture* made = SDL_CreateTextureFromSurface(sdl, scaled);
     SDL_FreeSurface(scaled);
-    if (!made) return nullptr;
+    return made;
+}
+
+void Texture::makeRoom(std::uint64_t frame) const {
     // Copies not drawn in this frame or the one before go first (a zooming camera would
     // otherwise pile up a full-screen copy per frame), then the least recently drawn.
     std::erase_if(copies_, [frame](const ScaledCopy& c) {
@@ -84,16 +127,12 @@ SDL_Texture* Texture::scaledCopy(SDL_Renderer* sdl, int srcX, int srcY, int srcW
         SDL_DestroyTexture(c.texture);
         return true;
     });
-    if (copies_.size() >= maxCopies) {
-        auto oldest = std::min_element(copies_.begin(), copies_.end(),
-                                       [](const ScaledCopy& a, const ScaledCopy& b) {
-                                           return a.lastUsed < b.lastUsed;
-                                       });
-        SDL_DestroyTexture(oldest->texture);
-        copies_.erase(oldest);
-    }
-    copies_.push_back({srcX, srcY, srcW, srcH, w, h, flipH, flipV, made, frame});
-    return made;
+    if (copies_.size() < maxCopies) return;
+    auto oldest = std::min_element(
+        copies_.begin(), copies_.end(),
+        [](const ScaledCopy& a, const ScaledCopy& b) { return a.lastUsed < b.lastUsed; });
+    SDL_DestroyTexture(oldest->texture);
+    copies_.erase(oldest);
 }
 
 RectF Sprite::pixelRect() const {

@@ -54,19 +54,26 @@ class Texture {
     SDL_Texture* sdlTexture() const { return texture_; }
     void release();
     bool hasPixels() const { return pixels_ != nullptr; }
-    // The software renderer blends a picture fast only at its own size, so it draws scaled
-    // (and mirrored) pictures from copies made once at the size drawn. Null without pixels.
-    SDL_Texture* scaledCopy(SDL_Renderer* sdl, int srcX, int srcY, int srcW, int srcH, int w, int h,
-                            bool flipH, bool flipV, std::uint64_t frame) const;
+    // The software renderer blends a picture fast only at its own size and upright, so it
+    // draws scaled, mirrored or turned pictures from copies made once as drawn (a turned copy
+    // is the size of the turned picture's bounding box). Null without pixels.
+    struct CopyKey {
+        int srcX = 0, srcY = 0, srcW = 0, srcH = 0, w = 0, h = 0;
+        bool flipH = false, flipV = false;
+        float angle = 0;  // degrees clockwise on screen
+        friend bool operator==(const CopyKey&, const CopyKey&) = default;
+    };
+    SDL_Texture* scaledCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const;
     std::size_t scaledCopyCount() const { return copies_.size(); }
 
   private:
     struct ScaledCopy {
-        int srcX, srcY, srcW, srcH, w, h;
-        bool flipH, flipV;
+        CopyKey key;
         SDL_Texture* texture;
         std::uint64_t lastUsed;
     };
+    SDL_Texture* makeCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const;
+    void makeRoom(std::uint64_t frame) const;
     SDL_Texture* texture_;
     int width_, height_;
     std::string name_;

@@ -154,3 +154,44 @@ TEST_F(CoverTest, WritesScreenshotsOfAskedFrames) {
 
 }  // namespace
 }  // namespace sl::test
+
+namespace sl::test {
+namespace {
+
+// A story frame for people to look at: the café through a rolled, zoomed camera, a character,
+// a mirrored nine-sliced bubble, a radial fill and the cover wipe a third of the way in.
+TEST_F(CameraTest, WritesAStoryFrameScreenshot) {
+    const std::string art = std::string(STORYLOOM_SOURCE_DIR);
+    scene().createNode("bg").addComponent<Image>(
+        Sprite(renderer.loadTexture(art + "/books/book_1/images/backgrounds/bg_cafe.png")));
+    Node& character = scene().createNode("char_1");
+    character.setLocalPosition({-1.2f, -1.6f});
+    character.setLocalScale({0.55f, 0.55f});
+    for (const char* layer : {"hair_back", "body", "emotion_2", "hair"})
+        character.createChild(layer).addComponent<Image>(Sprite(renderer.loadTexture(
+            art + "/books/book_1/images/characters/char_1/char_1_" + layer + ".png")));
+    cameraNode.setLocalPosition({-0.5f, 0});
+    cameraNode.setLocalRotation(4);
+    camera.setOrthographicSize(4.2f);
+
+    Sprite bubble(renderer.loadTexture(art + "/assets/UI/speech_bubble.png"));
+    bubble.border = {92, 84, 52, 52};
+    Image& body = image(canvas, "bubble", nullptr, {40, -420}, {860, 280});
+    body.setSprite(bubble);
+    body.setType(ImageType::sliced);
+    body.node().setLocalScale({-1, 1});
+    Image& timer = image(canvas, "timer", solid(0xE0506AFF), {380, 780}, {160, 160});
+    timer.setType(ImageType::filled);
+    timer.setFillMethod(FillMethod::radial360);
+    timer.setFillOrigin(RadialOrigin::top);
+    timer.setFillAmount(0.7f);
+    cameraNode.addComponent<CoverEffect>().setCutoff(0.3f);
+
+    const std::string path = screenshotPath("story_frame.png");
+    renderer.requestScreenshot(0, path);
+    engine.runFrame();
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+}  // namespace
+}  // namespace sl::test
