@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 #include "platform/core/Log.h"
@@ -24,22 +26,87 @@ SDL_Surface* decode(const std::vector<std::uint8_t>& bytes) {
     return converted;
 }
 
-// Decodes on up to eight threads; SDL_image's decoders keep no shared state once initialised.
-std::vector<SDL_Surface*> decodeAll(const std::vector<std::vector<std::uint8_t>>& pictures) {
-    std::vector<SDL_Surface*> surfaces(pictures.size(), nullptr);
-    if (pictures.empty()) return surfaces;
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
-    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    threads = std::min<unsigned>(threads, static_cast<unsigned>(pictures.size()));
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < pictures.size(); i = next++) surfaces[i] = decode(pictures[i]);
+struct Decoded {
+    std::size_t tag = 0;
+    SDL_Surface* surface = nullptr;
+    std::string error;
+};
+
+// Decodes pictures on up to eight worker threads while the main thread goes on reading the
+// next ones and making textures of those already decoded. SDL_image's decoders keep no shared
+// state once initialised.
+class ParallelDecoder {
+public:
+    explicit ParallelDecoder(std::size_t expected) {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
+        unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        threads = std::min<unsigned>(threads, static_cast<unsigned>(std::max<std::size_t>(expected, 1)));
+        for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
+    }
+    ~ParallelDecoder() {
+        close();
+        workers_.clear();  // joins
+        for (Decoded& d : done_) SDL_FreeSurface(d.surface);
+    }
+
+    void push(std::size_t tag, std::vector<std::uint8_t> bytes) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back({tag, std::move(bytes)});
+            ++pending_;
+        }
+        jobReady_.notify_one();
+    }
+    void close() {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        jobReady_.notify_all();
+    }
+    // The next decoded picture; false when none is ready (wait: when none is left).
+    bool next(Decoded& out, bool wait) {
+        std::unique_lock lock(mutex_);
+        if (wait) finished_.wait(lock, [this] { return !done_.empty() || (closed_ && pending_ == 0); });
+        if (done_.empty()) return false;
+        out = std::move(done_.front());
+        done_.pop_front();
+        return true;
+    }
+
+private:
+    struct Job {
+        std::size_t tag;
+        std::vector<std::uint8_t> bytes;
     };
-    std::vector<std::jthread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    return surfaces;  // the pool joins before the surfaces are read
-}
+    void work() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            jobReady_.wait(lock, [this] { return !jobs_.empty() || closed_; });
+            if (jobs_.empty()) {
+                SDL_TLSCleanup();  // SDL keeps its error text per thread; ours are not SDL threads
+                return;
+            }
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            Decoded d{job.tag, decode(job.bytes), {}};
+            if (!d.surface) d.error = IMG_GetError();
+            lock.lock();
+            done_.push_back(std::move(d));
+            --pending_;
+            finished_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable jobReady_, finished_;
+    std::deque<Job> jobs_;
+    std::deque<Decoded> done_;
+    std::size_t pending_ = 0;
+    bool closed_ = false;
+    std::vector<std::jthread> workers_;
+};
 
 }  // namespace
 
@@ -63,35 +130,36 @@ TextureRef PictureCache::texture(AssetSource& source, std::string_view name) {
 
 std::vector<TextureRef> PictureCache::preload(AssetSource& source, const std::vector<std::string>& names) {
     std::vector<TextureRef> result(names.size());
-    std::vector<std::size_t> missing;
-    std::vector<std::vector<std::uint8_t>> bytes;
     std::unordered_map<std::string_view, std::size_t> asked;  // a name given twice loads once
     std::vector<std::pair<std::size_t, std::size_t>> repeats;
+    std::vector<std::size_t> toLoad;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if ((result[i] = find(source, names[i]))) continue;
-        if (auto [it, fresh] = asked.emplace(names[i], i); !fresh) {
-            repeats.emplace_back(i, it->second);
-            continue;
-        }
-        auto loaded = source.loadImageBytes(names[i]);
-        if (!loaded) {
-            logError("Picture \"{}\" of {}: {}", names[i], source.sourceName(), loaded.error());
-            continue;
-        }
-        missing.push_back(i);
-        bytes.push_back(std::move(*loaded));
+        if (auto [it, fresh] = asked.emplace(names[i], i); !fresh) repeats.emplace_back(i, it->second);
+        else toLoad.push_back(i);
     }
-    std::vector<SDL_Surface*> surfaces = decodeAll(bytes);
-    Renderer& renderer = engine_.service<Renderer>();
-    for (std::size_t k = 0; k < missing.size(); ++k) {
-        const std::string& name = names[missing[k]];
-        const std::string key = keyOf(source, name);
-        if (!surfaces[k]) {
-            logError("Picture \"{}\" of {} could not be decoded: {}", name, source.sourceName(), IMG_GetError());
-            continue;
+    if (!toLoad.empty()) {
+        Renderer& renderer = engine_.service<Renderer>();
+        ParallelDecoder decoder(toLoad.size());
+        auto makeTexture = [&](Decoded& d) {
+            const std::string& name = names[d.tag];
+            if (!d.surface) {
+                logError("Picture \"{}\" of {} could not be decoded: {}", name, source.sourceName(), d.error);
+                return;
+            }
+            std::string key = keyOf(source, name);
+            result[d.tag] = remember(key, renderer.createTexture(d.surface, key));
+            SDL_FreeSurface(d.surface);
+        };
+        Decoded ready;
+        for (std::size_t i : toLoad) {
+            auto loaded = source.loadImageBytes(names[i]);  // packages are read on this thread only
+            if (loaded) decoder.push(i, std::move(*loaded));
+            else logError("Picture \"{}\" of {}: {}", names[i], source.sourceName(), loaded.error());
+            while (decoder.next(ready, false)) makeTexture(ready);
         }
-        result[missing[k]] = remember(key, renderer.createTexture(surfaces[k], key));
-        SDL_FreeSurface(surfaces[k]);
+        decoder.close();
+        while (decoder.next(ready, true)) makeTexture(ready);
     }
     for (auto [copy, first] : repeats) result[copy] = result[first];
     return result;
