@@ -52,13 +52,13 @@ std::string joined(const std::vector<std::string>& lines) {
 TEST(Pack, BuildsAPackageFromPatternsAndSingleFiles) {
     BookFolder book;
     book.listing(R"(
-        {"kind": "text", "files": "Chapter *.json"},
+        {"kind": "text", "files": "*.json"},
         {"kind": "image", "files": "../images/**/*.png"},
         {"kind": "template", "files": "../templates/*.json"},
         {"kind": "audio", "name": "door_knock", "file": "../sounds/knock.ogg"})");
     PackReport report = book.run();
     ASSERT_TRUE(report.written) << joined(report.errors);
-    EXPECT_EQ(report.assetCount, 6u);
+    EXPECT_EQ(report.assetCount, 6u);  // the listing itself is never an asset
 
     auto package = Package::open(book.out);
     ASSERT_TRUE(package) << package.error();

@@ -103,6 +103,7 @@ struct Reader {
         }
         if (!name.empty()) return problem(at, "a \"files\" entry names its assets after the files; drop \"name\"");
         std::vector<fs::path> found = expand(bookDir, files);
+        std::erase_if(found, [&](const fs::path& p) { return p.lexically_normal() == listing.lexically_normal(); });
         if (found.empty()) out.warnings.push_back({at, "\"" + files + "\" matches no file"});
         for (const fs::path& path : found) out.assets.push_back({*kind, path.stem().string(), path, at});
     }
