@@ -26,14 +26,16 @@ namespace fs = std::filesystem;
 constexpr int characters = 20, backgrounds = 30, dresses = 40;
 
 std::vector<std::uint8_t> readArt(const std::string& relative) {
-    std::ifstream in(fs::path(STORYLOOM_SOURCE_DIR) / "books/book_1/images" / relative, std::ios::binary);
+    std::ifstream in(fs::path(STORYLOOM_SOURCE_DIR) / "books/book_1/images" / relative,
+                     std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A temporary folder for the run, removed at exit.
 fs::path benchFolder() {
     struct Folder {
-        fs::path path = fs::temp_directory_path() / ("sl-content-bench-" + std::to_string(std::random_device{}()));
+        fs::path path = fs::temp_directory_path() /
+                        ("sl-content-bench-" + std::to_string(std::random_device{}()));
         Folder() { fs::create_directories(path); }
         ~Folder() {
             std::error_code ec;
@@ -48,25 +50,29 @@ fs::path benchFolder() {
 std::string characterTemplate(int id, const std::vector<std::string>& layers) {
     std::string doc = R"({"name": "char_)" + std::to_string(id) + R"(", "children": [)";
     for (std::size_t i = 0; i < layers.size(); ++i)
-        doc += std::string(i ? "," : "") + R"({"name": ")" + layers[i] + R"(", "image": {"sprite": "char_)" +
-               std::to_string(id) + "_" + layers[i] + R"("}})";
+        doc += std::string(i ? "," : "") + R"({"name": ")" + layers[i] +
+               R"(", "image": {"sprite": "char_)" + std::to_string(id) + "_" + layers[i] + R"("}})";
     return doc + "]}";
 }
 
 // A book package with every picture the chapter below needs.
 fs::path makeBook() {
-    const std::string bgNames[] = {"bg_apartment", "bg_cafe", "bg_office", "bg_park", "bg_rooftop_night", "bg_street_dusk"};
-    const std::string dressFiles[] = {"outfit_1", "outfit_2", "outfit_3", "hair_1", "hair_2", "hair_3",
-                                      "necklace_1", "necklace_2", "headdress_1", "headdress_2"};
-    const std::vector<std::string> layers = {"body", "hair", "hair_back", "char_bg_1", "char_bg_2", "char_bg_3",
-                                             "emotion_0", "emotion_1", "emotion_2", "emotion_3", "emotion_4",
-                                             "emotion_5"};
+    const std::string bgNames[] = {"bg_apartment", "bg_cafe",          "bg_office",
+                                   "bg_park",      "bg_rooftop_night", "bg_street_dusk"};
+    const std::string dressFiles[] = {"outfit_1",    "outfit_2",   "outfit_3",   "hair_1",
+                                      "hair_2",      "hair_3",     "necklace_1", "necklace_2",
+                                      "headdress_1", "headdress_2"};
+    const std::vector<std::string> layers = {"body",      "hair",      "hair_back", "char_bg_1",
+                                             "char_bg_2", "char_bg_3", "emotion_0", "emotion_1",
+                                             "emotion_2", "emotion_3", "emotion_4", "emotion_5"};
     PackageWriter w("book_9.en", 1);
     for (int i = 0; i < backgrounds; ++i)
-        (void)w.add(AssetKind::image, "bg_" + std::to_string(i), "images/bg_" + std::to_string(i) + ".png",
+        (void)w.add(AssetKind::image, "bg_" + std::to_string(i),
+                    "images/bg_" + std::to_string(i) + ".png",
                     readArt("backgrounds/" + bgNames[i % 6] + ".png"));
     for (int i = 0; i < dresses; ++i)
-        (void)w.add(AssetKind::image, "dress_" + std::to_string(i), "images/dress_" + std::to_string(i) + ".png",
+        (void)w.add(AssetKind::image, "dress_" + std::to_string(i),
+                    "images/dress_" + std::to_string(i) + ".png",
                     readArt("characters/myChar_1/" + dressFiles[i % 10] + ".png"));
     for (int c = 0; c < characters; ++c) {
         std::string art = "char_" + std::to_string(c % 3 + 1);
@@ -99,7 +105,8 @@ ChapterScript chapterScript() {
         row.action.dialog[0].type_id = static_cast<int32_t>(Utils::DIALOG_TYPE::right_dialog);
         row.action.dialog[0].char_id = i % characters;
         row.action.background.bg_image = "bg_" + std::to_string(i % backgrounds);
-        if (i < dresses) row.action.key_data.push_back({"CHOOSE_CHAR_OUTFIT_KEY", "dress_" + std::to_string(i)});
+        if (i < dresses)
+            row.action.key_data.push_back({"CHOOSE_CHAR_OUTFIT_KEY", "dress_" + std::to_string(i)});
         m.actionList.push_back(std::move(row));
     }
     return ChapterScript(std::move(m));
@@ -107,15 +114,17 @@ ChapterScript chapterScript() {
 
 // The speech presenter's needs: its rows' backgrounds and characters.
 class SpeechNeeds : public Dialog {
-public:
+  public:
     SpeechNeeds() { setRespondingDialogType(Utils::DIALOG_TYPE::right_dialog); }
     void HideDialog() override {}
     void DoDialogAction(const DialogActionType&) override {}
     std::vector<ChapterResource> GetRequiredResource(const std::vector<ActionList>& rows) override {
         std::vector<ChapterResource> needed;
         for (const ActionList& row : rows) {
-            needed.emplace_back(ChapterResourceType::BackgroundImage, row.action.background.bg_image);
-            needed.emplace_back(ChapterResourceType::Character, "char_" + std::to_string(row.action.dialog[0].char_id));
+            needed.emplace_back(ChapterResourceType::BackgroundImage,
+                                row.action.background.bg_image);
+            needed.emplace_back(ChapterResourceType::Character,
+                                "char_" + std::to_string(row.action.dialog[0].char_id));
         }
         return needed;
     }
@@ -166,7 +175,8 @@ void BM_ReopenCachedPackage(benchmark::State& state) {
         if (!op->fromCache() || !op->result()) state.SkipWithError("not found in the cache");
         benchmark::DoNotOptimize(op);
     }
-    state.counters["assets"] = static_cast<double>(Package::open(bookFile()).value()->manifest().assets.size());
+    state.counters["assets"] =
+        static_cast<double>(Package::open(bookFile()).value()->manifest().assets.size());
 }
 BENCHMARK(BM_ReopenCachedPackage)->Unit(benchmark::kMillisecond)->UseRealTime();
 

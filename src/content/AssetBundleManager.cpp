@@ -17,7 +17,9 @@ AssetBundleManager& AssetBundleManager::Instance() {
     return node.addComponent<AssetBundleManager>();
 }
 
-void AssetBundleManager::awake() { claimInstance(); }
+void AssetBundleManager::awake() {
+    claimInstance();
+}
 
 void AssetBundleManager::configure(AssetBundleSettings settings) {
     settings_ = std::move(settings);
@@ -36,8 +38,8 @@ DownloadCache& AssetBundleManager::cache() {
 
 std::string AssetBundleManager::bundleUrl(std::string_view bundleName) const {
     std::string patch = settings_.patchVersion ? settings_.patchVersion() : std::string();
-    return settings_.serverUrl + std::string(platformFolder(settings_.platformCode)) + "/" + patch + "/" +
-           std::string(bundleName);
+    return settings_.serverUrl + std::string(platformFolder(settings_.platformCode)) + "/" + patch +
+           "/" + std::string(bundleName);
 }
 
 void AssetBundleManager::LoadAssetBundle(std::string bundleName, BundleCallback doneCallBack) {
@@ -79,7 +81,8 @@ void AssetBundleManager::loadBuiltIn(const std::string& name) {
     store(name, std::move(*package), "the app");
 }
 
-Routine AssetBundleManager::DoLoadBundle(std::string name, std::uint32_t version, BundleCallback callback) {
+Routine AssetBundleManager::DoLoadBundle(std::string name, std::uint32_t version,
+                                         BundleCallback callback) {
     if (!isPlainPackageName(name)) {
         logError("AssetBundleManager : refused the package name \"{}\"", name);
     } else {
@@ -92,7 +95,8 @@ Routine AssetBundleManager::DoLoadBundle(std::string name, std::uint32_t version
         } else if (!loadedBundles_.contains(name)) {
             const std::string url = bundleUrl(name);
             logInfo("Load from url:{}", url);
-            BundleRequirement wanted = settings_.requirement ? settings_.requirement(name) : BundleRequirement{};
+            BundleRequirement wanted =
+                settings_.requirement ? settings_.requirement(name) : BundleRequirement{};
             // The configured digest belongs to the configured version only.
             std::string digest = wanted.version == version ? wanted.sha256 : std::string();
             std::shared_ptr<DownloadOperation> op = cache().load(url, version, digest);
@@ -101,15 +105,19 @@ Routine AssetBundleManager::DoLoadBundle(std::string name, std::uint32_t version
                                                    std::any(op->progress()));
                 co_await NextFrame{};
             }
-            if (op->result()) store(name, *op->result(), url);
-            else logError("AssetBundleManager : {} not loaded: {}", name, op->result().error());
+            if (op->result())
+                store(name, *op->result(), url);
+            else
+                logError("AssetBundleManager : {} not loaded: {}", name, op->result().error());
         }
     }
     std::shared_ptr<Package> package = GetLoadedBundle(name);
     if (package)
-        EventCenter::instance().RaiseEvent(EventNames::AssetBundleDownloaded, package.get(), std::any(name));
+        EventCenter::instance().RaiseEvent(EventNames::AssetBundleDownloaded, package.get(),
+                                           std::any(name));
     else
-        EventCenter::instance().RaiseEvent(EventNames::AssetBundleDownloadError, this, std::any(name));
+        EventCenter::instance().RaiseEvent(EventNames::AssetBundleDownloadError, this,
+                                           std::any(name));
     std::erase(loadingBundles_, name);
     if (callback && package) callback(package);
 }

@@ -24,7 +24,7 @@
 namespace sl {
 
 class AssetBundleManager : public PersistentSingleton<AssetBundleManager> {
-public:
+  public:
     using BundleCallback = std::function<void(const std::shared_ptr<Package>&)>;
 
     // The manager; made on a persistent node "AssetBundleManager" when there is none.
@@ -35,7 +35,8 @@ public:
 
     // Both return at once; the callback runs only when the package is loaded.
     void LoadAssetBundle(std::string bundleName, BundleCallback doneCallBack = {});
-    void LoadAssetBundle(std::string bundleName, std::uint32_t version, BundleCallback doneCallBack);
+    void LoadAssetBundle(std::string bundleName, std::uint32_t version,
+                         BundleCallback doneCallBack);
     std::shared_ptr<Package> GetLoadedBundle(std::string_view bundleName) const;
 
     const std::map<std::string, std::shared_ptr<Package>, std::less<>>& LoadedBundles() const {
@@ -45,10 +46,10 @@ public:
     // Where the server attempt looks for the package.
     std::string bundleUrl(std::string_view bundleName) const;
 
-protected:
+  protected:
     void awake() override;
 
-private:
+  private:
     Routine DoLoadBundle(std::string name, std::uint32_t version, BundleCallback callback);
     void loadBuiltIn(const std::string& name);
     void store(const std::string& name, std::shared_ptr<Package> package, std::string_view from);

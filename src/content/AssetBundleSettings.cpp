@@ -10,12 +10,18 @@ namespace sl {
 
 std::string_view platformFolder(int platformCode) {
     switch (platformCode) {
-        case 1: return "OSX";
-        case 2: return "Windows";
-        case 8: return "IOS";
-        case 11: return "Android";
-        case 17: return "WebGL";
-        default: return "";
+        case 1:
+            return "OSX";
+        case 2:
+            return "Windows";
+        case 8:
+            return "IOS";
+        case 11:
+            return "Android";
+        case 17:
+            return "WebGL";
+        default:
+            return "";
     }
 }
 

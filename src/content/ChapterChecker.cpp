@@ -39,7 +39,8 @@ void ChapterChecker::lookUp(AssetKind kind, const std::string& name) const {
         logWarning("{} has no {} \"{}\"", ResourcesBundle->name(), assetKindName(kind), name);
 }
 
-bool ChapterChecker::checkCharacters(const std::vector<const ActionList*>& rows, const char* prefix) {
+bool ChapterChecker::checkCharacters(const std::vector<const ActionList*>& rows,
+                                     const char* prefix) {
     std::vector<int32_t> ids;
     for (const ActionList* row : rows) {
         int32_t id = row->action.line()->char_id;

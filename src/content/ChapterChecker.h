@@ -14,7 +14,7 @@ namespace sl {
 class Node;
 
 class ChapterChecker : public Component {
-public:
+  public:
     Node* myCharShowCaseTransform = nullptr;
     Node* NPCCharShowCaseTransform = nullptr;
     Node* BGShowCaseTransform = nullptr;
@@ -26,7 +26,7 @@ public:
     bool CheckNPCDialogs(const std::vector<const ActionList*>& rows);
     bool CheckBGTextures(const std::vector<ActionList>& rows);
 
-private:
+  private:
     bool checkCharacters(const std::vector<const ActionList*>& rows, const char* prefix);
     void lookUp(AssetKind kind, const std::string& name) const;
 };

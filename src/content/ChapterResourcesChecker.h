@@ -11,20 +11,20 @@ class ChapterResourcesLoader;
 
 // What the checker shows the loaded resources on (the characters' resource showcase).
 class IResourcesShowcase {
-public:
+  public:
     virtual ~IResourcesShowcase() = default;
     virtual void ShowAll(ChapterResourcesLoader& loader) = 0;
 };
 
 class ChapterResourcesChecker : public Component {
-public:
+  public:
     ChapterResourcesLoader* loader = nullptr;
     IResourcesShowcase* showcase = nullptr;
     const ChapterScript* script = nullptr;
 
     void CheckScript(const ChapterScript* chapter);
 
-protected:
+  protected:
     void start() override { CheckScript(script); }
 };
 

@@ -21,7 +21,9 @@ bool isPicture(ChapterResourceType t) {
     return t == ChapterResourceType::BackgroundImage || t == ChapterResourceType::Dress;
 }
 
-void logNotFound(const std::string& name) { logError("Object not found! ObjectName : {}", name); }
+void logNotFound(const std::string& name) {
+    logError("Object not found! ObjectName : {}", name);
+}
 
 }  // namespace
 
@@ -37,22 +39,25 @@ ChapterResourcesLoader& ChapterResourcesLoader::Instance() {
 
 void ChapterResourcesLoader::awake() {
     if (instance_ && instance_ != this) {
-        logWarning("ChapterResourcesLoader: a loader is already alive; this one on {} goes", node().path());
+        logWarning("ChapterResourcesLoader: a loader is already alive; this one on {} goes",
+                   node().path());
         destroy();
         return;
     }
     instance_ = this;
 }
 
-std::vector<ChapterResource> ChapterResourcesLoader::GetGeneralResource(const std::vector<ActionList>& rows,
-                                                                        int /*bookID*/, int /*chapterID*/) {
-    static constexpr std::string_view dressKeys[] = {"CHOOSE_CHAR_EVENT_OUTFIT_KEY", "CHOOSE_CHAR_OUTFIT_KEY",
-                                                     "CHOOSE_CHAR_HEADDRESS_KEY", "CHOOSE_CHAR_NECKLACE_KEY"};
+std::vector<ChapterResource> ChapterResourcesLoader::GetGeneralResource(
+    const std::vector<ActionList>& rows, int /*bookID*/, int /*chapterID*/) {
+    static constexpr std::string_view dressKeys[] = {
+        "CHOOSE_CHAR_EVENT_OUTFIT_KEY", "CHOOSE_CHAR_OUTFIT_KEY", "CHOOSE_CHAR_HEADDRESS_KEY",
+        "CHOOSE_CHAR_NECKLACE_KEY"};
     std::vector<ChapterResource> needed;
     for (const ActionList& row : rows) {
         for (const KeyDataActionType& kv : row.action.key_data) {
             for (std::string_view key : dressKeys)
-                if (kv.data_key.find(key) != std::string::npos) needed.emplace_back(ChapterResourceType::Dress, kv.data_value);
+                if (kv.data_key.find(key) != std::string::npos)
+                    needed.emplace_back(ChapterResourceType::Dress, kv.data_value);
             if (kv.data_key.find("CHOOSE_CHAR_HAIR_KEY") != std::string::npos) {
                 needed.emplace_back(ChapterResourceType::Dress, kv.data_value);
                 needed.emplace_back(ChapterResourceType::Dress, kv.data_value + "_back");
@@ -65,13 +70,15 @@ std::vector<ChapterResource> ChapterResourcesLoader::GetGeneralResource(const st
     return needed;
 }
 
-std::vector<ChapterResource> ChapterResourcesLoader::gatherNeeds(const std::vector<ActionList>& rows) {
+std::vector<ChapterResource> ChapterResourcesLoader::gatherNeeds(
+    const std::vector<ActionList>& rows) {
     // Rows grouped by their line's type, groups in order of first appearance.
     std::vector<std::pair<int32_t, std::vector<ActionList>>> groups;
     for (const ActionList& row : rows) {
         const DialogActionType* line = row.action.line();
         if (!line) continue;  // a row without a line is the script's error
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == line->type_id; });
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](const auto& g) { return g.first == line->type_id; });
         if (it == groups.end()) it = groups.insert(groups.end(), {line->type_id, {}});
         it->second.push_back(row);
     }
@@ -90,7 +97,8 @@ std::vector<ChapterResource> ChapterResourcesLoader::gatherNeeds(const std::vect
 void ChapterResourcesLoader::addNeeds(std::vector<ChapterResource> needed) {
     for (ChapterResource& r : needed) {
         std::deque<ChapterResource>& list = Resources[r.Type];
-        bool known = std::any_of(list.begin(), list.end(), [&](const ChapterResource& k) { return k.Name == r.Name; });
+        bool known = std::any_of(list.begin(), list.end(),
+                                 [&](const ChapterResource& k) { return k.Name == r.Name; });
         if (!known) list.push_back(std::move(r));
     }
 }
@@ -111,12 +119,15 @@ void ChapterResourcesLoader::loadMissing() {
             if (!ResourcesBundle) {
                 logNotFound(r.Name);
             } else if (isPicture(type)) {
-                if (ResourcesBundle->contains(AssetKind::image, r.Name)) pictures.push_back(&r);
-                else logNotFound(r.Name);
+                if (ResourcesBundle->contains(AssetKind::image, r.Name))
+                    pictures.push_back(&r);
+                else
+                    logNotFound(r.Name);
             } else if (auto doc = ResourcesBundle->loadTemplate(r.Name)) {
                 templates.emplace_back(&r, std::move(*doc));
             } else {
-                if (ResourcesBundle->contains(AssetKind::nodeTemplate, r.Name)) logError("{}", doc.error());
+                if (ResourcesBundle->contains(AssetKind::nodeTemplate, r.Name))
+                    logError("{}", doc.error());
                 logNotFound(r.Name);
             }
         }
@@ -139,8 +150,9 @@ void ChapterResourcesLoader::loadMissing() {
     }
 }
 
-void ChapterResourcesLoader::loadPictures(std::vector<ChapterResource*>& pictures,
-                                          const std::vector<std::shared_ptr<const TemplateDocument>>& templates) {
+void ChapterResourcesLoader::loadPictures(
+    std::vector<ChapterResource*>& pictures,
+    const std::vector<std::shared_ptr<const TemplateDocument>>& templates) {
     std::vector<std::string> names;
     for (ChapterResource* r : pictures) names.push_back(r->Name);
     std::set<std::string, std::less<>> seen(names.begin(), names.end());
@@ -148,16 +160,20 @@ void ChapterResourcesLoader::loadPictures(std::vector<ChapterResource*>& picture
         for (const std::string& sprite : doc->spriteNames)
             if (seen.insert(sprite).second) names.push_back(sprite);
     if (names.empty()) return;
-    std::vector<TextureRef> textures = engine().service<PictureCache>().preload(*ResourcesBundle, names);
+    std::vector<TextureRef> textures =
+        engine().service<PictureCache>().preload(*ResourcesBundle, names);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        if (textures[i]) pictures[i]->Content = Sprite(textures[i]);
-        else logNotFound(pictures[i]->Name);
+        if (textures[i])
+            pictures[i]->Content = Sprite(textures[i]);
+        else
+            logNotFound(pictures[i]->Name);
     }
     for (std::size_t i = pictures.size(); i < textures.size(); ++i)
         if (textures[i]) templatePictures_.push_back(textures[i]);
 }
 
-const std::any* ChapterResourcesLoader::GetResource(ChapterResourceType type, std::string_view name) {
+const std::any* ChapterResourcesLoader::GetResource(ChapterResourceType type,
+                                                    std::string_view name) {
     auto it = Resources.find(type);
     if (it == Resources.end()) return nullptr;
     for (const ChapterResource& r : it->second) {

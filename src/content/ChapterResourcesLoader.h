@@ -26,7 +26,7 @@
 namespace sl {
 
 class ChapterResourcesLoader : public Component, public IChapterResources {
-public:
+  public:
     ~ChapterResourcesLoader() override;
 
     // The live loader, or null.
@@ -50,10 +50,10 @@ public:
     static std::vector<ChapterResource> GetGeneralResource(const std::vector<ActionList>& rows,
                                                            int bookID = 0, int chapterID = 0);
 
-protected:
+  protected:
     void awake() override;
 
-private:
+  private:
     std::vector<ChapterResource> gatherNeeds(const std::vector<ActionList>& rows);
     void addNeeds(std::vector<ChapterResource> needed);
     void loadMissing();

@@ -17,8 +17,10 @@ void LanguageSelect::fadeTo(float alpha, std::function<void()> then) {
     TweenManager& tweens = engine().service<TweenManager>();
     AlphaGroup* group = &this->group();
     tweens.kill(group);
-    tweens.value(group, [group] { return group->alpha(); }, [group](float a) { group->setAlpha(a); }, alpha,
-                 fadeSeconds)
+    tweens
+        .value(
+            group, [group] { return group->alpha(); }, [group](float a) { group->setAlpha(a); },
+            alpha, fadeSeconds)
         .onComplete(std::move(then));
 }
 

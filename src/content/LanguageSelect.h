@@ -12,7 +12,7 @@ namespace sl {
 class AlphaGroup;
 
 class LanguageSelect : public Component {
-public:
+  public:
     static constexpr double fadeSeconds = 0.4;
 
     // The panel's fade and input group; the node's own when not set.
@@ -22,10 +22,10 @@ public:
     void Open(std::function<void(const std::string&)> onChosen);
     void Confirm(const std::string& SelectedLanguage);
 
-protected:
+  protected:
     void awake() override { group(); }
 
-private:
+  private:
     AlphaGroup& group();
     void fadeTo(float alpha, std::function<void()> then);
 };

@@ -10,7 +10,7 @@ namespace sl {
 class RichTextLabel;
 
 class LocalizatedUIText : public Component {
-public:
+  public:
     LocalizatedUIText() = default;
     explicit LocalizatedUIText(std::string key) : LocalizationTextKey(std::move(key)) {}
 
@@ -21,10 +21,10 @@ public:
     bool localizated() const { return localizated_; }
     void UpdateToLocalizatedValue();
 
-protected:
+  protected:
     void onEnable() override;
 
-private:
+  private:
     bool localizated_ = false;
 };
 

@@ -50,7 +50,8 @@ bool LocalizationManager::readTable(std::string_view text, std::string_view from
     std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> fresh;
     for (LocalizationItem& item : table->items) {
         if (!fresh.emplace(item.key, std::move(item.value)).second)
-            logWarning("Localization: key \"{}\" is listed twice in {}; the first text is kept", item.key, from);
+            logWarning("Localization: key \"{}\" is listed twice in {}; the first text is kept",
+                       item.key, from);
     }
     localizedText_ = std::move(fresh);
     return true;

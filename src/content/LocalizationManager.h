@@ -16,7 +16,7 @@ namespace sl {
 class BuiltInResources;
 
 class LocalizationManager : public PersistentSingleton<LocalizationManager> {
-public:
+  public:
     static constexpr std::string_view missingTextString = "Localized text not found";
 
     // The manager; made on a persistent node "LocalizationManager" when there is none.
@@ -36,13 +36,15 @@ public:
     // The built-in resources to read (the app's by default).
     void setBuiltInResources(BuiltInResources* resources) { builtIn_ = resources; }
 
-protected:
+  protected:
     void awake() override;
 
-private:
+  private:
     struct KeyHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
     };
     void checkMaster();
     bool readTable(std::string_view text, std::string_view from);

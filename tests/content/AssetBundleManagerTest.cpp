@@ -13,21 +13,24 @@ namespace sl {
 namespace {
 
 class AssetBundleManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        v5 = test::readFile(test::writePackage(source / "v5", "book_1.en", {{"bg_1"}, {}, {{"Chapter 1", "{}"}}}, 5));
-        v6 = test::readFile(test::writePackage(source / "v6", "book_1.en", {{"bg_1", "bg_2"}, {}, {}}, 6));
-        server.server().Get(R"(/content/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex);
-            hits.push_back(req.path);
-            auto it = served.find(req.path);
-            if (it == served.end()) {
-                res.status = 404;
-                return;
-            }
-            res.status = it->second.first;
-            res.set_content(it->second.second, "application/zip");
-        });
+        v5 = test::readFile(test::writePackage(source / "v5", "book_1.en",
+                                               {{"bg_1"}, {}, {{"Chapter 1", "{}"}}}, 5));
+        v6 = test::readFile(
+            test::writePackage(source / "v6", "book_1.en", {{"bg_1", "bg_2"}, {}, {}}, 6));
+        server.server().Get(R"(/content/(.*))",
+                            [this](const httplib::Request& req, httplib::Response& res) {
+                                std::lock_guard lock(mutex);
+                                hits.push_back(req.path);
+                                auto it = served.find(req.path);
+                                if (it == served.end()) {
+                                    res.status = 404;
+                                    return;
+                                }
+                                res.status = it->second.first;
+                                res.set_content(it->second.second, "application/zip");
+                            });
         server.serveStalled("/stall/Windows/1.0.0/book_1.en");
         server.start();
         restart();
@@ -66,8 +69,8 @@ protected:
         std::shared_ptr<Package> got;
         manager().LoadAssetBundle(name, [&](const std::shared_ptr<Package>& p) { got = p; });
         EXPECT_TRUE(test::runUntil(*engine, [&] {
-            return std::find(manager().LoadingBundles().begin(), manager().LoadingBundles().end(), name) ==
-                   manager().LoadingBundles().end();
+            return std::find(manager().LoadingBundles().begin(), manager().LoadingBundles().end(),
+                             name) == manager().LoadingBundles().end();
         }));
         return got;
     }
@@ -159,7 +162,8 @@ TEST_F(AssetBundleManagerTest, FailedDownloadsRaiseTheErrorAndKeepTheCachedVersi
         {"500", 500, "oops", "", "", "answered 500"},
         {"truncated zip", 200, v6.substr(0, v6.size() / 2), "", "", "not a readable package"},
         {"wrong digest", 200, v6, sha256Hex(v5), "", "differs from the expected"},
-        {"refused", 200, v6, "", "http://127.0.0.1:" + std::to_string(test::refusedPort()) + "/content/", "not loaded"},
+        {"refused", 200, v6, "",
+         "http://127.0.0.1:" + std::to_string(test::refusedPort()) + "/content/", "not loaded"},
         {"stalled", 200, v6, "", server.url("/stall/"), "timed out"},
     };
     for (const Case& c : cases) {
@@ -205,12 +209,14 @@ TEST_F(AssetBundleManagerTest, NamesThatAreNotPlainAreRefused) {
 
 TEST_F(AssetBundleManagerTest, ServerAddressFollowsThePlatform) {
     EXPECT_EQ(manager().bundleUrl("book_1.en"), server.url("/content/Windows/1.0.0/book_1.en"));
-    const std::pair<int, const char*> folders[] = {{1, "OSX"}, {8, "IOS"}, {11, "Android"}, {17, "WebGL"}, {5, ""}};
+    const std::pair<int, const char*> folders[] = {
+        {1, "OSX"}, {8, "IOS"}, {11, "Android"}, {17, "WebGL"}, {5, ""}};
     for (auto [code, folder] : folders) {
         AssetBundleSettings s = manager().settings();
         s.platformCode = code;
         manager().configure(s);
-        EXPECT_EQ(manager().bundleUrl("master"), server.url("/content/" + std::string(folder) + "/1.0.0/master"));
+        EXPECT_EQ(manager().bundleUrl("master"),
+                  server.url("/content/" + std::string(folder) + "/1.0.0/master"));
     }
 }
 

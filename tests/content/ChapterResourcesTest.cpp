@@ -45,10 +45,14 @@ std::vector<std::pair<Type, std::string>> namesOf(const List& list) {
 TEST(ChapterResources, GeneralResourcesFollowTheDressUpKeys) {
     std::vector<ActionList> rows = {
         row(1, 0, 0, "bg_image",
-            {{"CHOOSE_CHAR_HAIR_KEY", "hair_2"}, {"CHOOSE_CHAR_FACE_KEY", "face_3"}, {"SAVE_x", "1"}}),
+            {{"CHOOSE_CHAR_HAIR_KEY", "hair_2"},
+             {"CHOOSE_CHAR_FACE_KEY", "face_3"},
+             {"SAVE_x", "1"}}),
         row(2, 0, 0, "bg_image",
-            {{"book1_CHOOSE_CHAR_OUTFIT_KEY_ch2", "outfit_3"}, {"CHOOSE_CHAR_EVENT_OUTFIT_KEY", "outfit_1"},
-             {"CHOOSE_CHAR_NECKLACE_KEY", "necklace_1"}, {"CHOOSE_CHAR_HEADDRESS_KEY", ""}}),
+            {{"book1_CHOOSE_CHAR_OUTFIT_KEY_ch2", "outfit_3"},
+             {"CHOOSE_CHAR_EVENT_OUTFIT_KEY", "outfit_1"},
+             {"CHOOSE_CHAR_NECKLACE_KEY", "necklace_1"},
+             {"CHOOSE_CHAR_HEADDRESS_KEY", ""}}),
     };
     auto needed = ChapterResourcesLoader::GetGeneralResource(rows, 1, 1);
     std::vector<std::pair<Type, std::string>> expected = {
@@ -59,14 +63,15 @@ TEST(ChapterResources, GeneralResourcesFollowTheDressUpKeys) {
 }
 
 class LoaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         registerRenderComponents();
         constexpr const char* character = R"({"name": "char_1", "position": [3, 4], "rotation": 30,
             "children": [{"name": "body", "image": {"sprite": "char_1_body"}}]})";
         auto file = test::writePackage(dir / "book_1.en", "book_1.en",
                                        {{"bg_1", "bg_2", "hair_1", "hair_1_back", "char_1_body"},
-                                        {{"char_1", character}, {"face_1", R"({"name": "faceGroup"})"},
+                                        {{"char_1", character},
+                                         {"face_1", R"({"name": "faceGroup"})"},
                                          {"image_choice_1", R"({"name": "choice"})"}},
                                         {}});
         bundle = *Package::open(file);
@@ -89,9 +94,12 @@ protected:
 
 TEST_F(LoaderTest, GathersFromPresentersAndLoadsEachNameOnce) {
     ChapterScript script = scriptOf({
-        row(10, 1, 1, "bg_1"), row(20, 2, 1, "bg_1"), row(30, 1, 1, "bg_2"),
+        row(10, 1, 1, "bg_1"),
+        row(20, 2, 1, "bg_1"),
+        row(30, 1, 1, "bg_2"),
         row(40, 4, 0, "bg_2"),  // an image choice: no presenter here, nothing asked
-        row(50, 0, 0, "bg_image", {{"CHOOSE_CHAR_HAIR_KEY", "hair_1"}, {"CHOOSE_CHAR_OUTFIT_KEY", "bg_1"}}),
+        row(50, 0, 0, "bg_image",
+            {{"CHOOSE_CHAR_HAIR_KEY", "hair_1"}, {"CHOOSE_CHAR_OUTFIT_KEY", "bg_1"}}),
     });
     LogRecorder log;
     loader->LoadRequiredResources(&script);
@@ -101,7 +109,8 @@ TEST_F(LoaderTest, GathersFromPresentersAndLoadsEachNameOnce) {
 
     auto& r = loader->Resources;
     EXPECT_EQ(namesOf(r[Type::BackgroundImage]),
-              (std::vector<std::pair<Type, std::string>>{{Type::BackgroundImage, "bg_1"}, {Type::BackgroundImage, "bg_2"}}));
+              (std::vector<std::pair<Type, std::string>>{{Type::BackgroundImage, "bg_1"},
+                                                         {Type::BackgroundImage, "bg_2"}}));
     EXPECT_EQ(r[Type::Character].size(), 1u);  // both presenters asked for char_1
     // A dress and a background of the same name are two resources, from one picture.
     const std::any* dress = loader->GetResource(Type::Dress, "bg_1");
@@ -120,7 +129,8 @@ TEST_F(LoaderTest, GathersFromPresentersAndLoadsEachNameOnce) {
 }
 
 TEST_F(LoaderTest, TemplatesAreInstantiatedInactiveAtTheOrigin) {
-    ChapterScript script = scriptOf({row(1, 1, 1), row(2, 0, 0, "bg_image", {{"CHOOSE_CHAR_FACE_KEY", "face_1"}})});
+    ChapterScript script =
+        scriptOf({row(1, 1, 1), row(2, 0, 0, "bg_image", {{"CHOOSE_CHAR_FACE_KEY", "face_1"}})});
     loader->LoadRequiredResources(&script);
     const std::any* c = loader->GetResource(Type::Character, "char_1");
     ASSERT_NE(c, nullptr);
@@ -135,7 +145,8 @@ TEST_F(LoaderTest, TemplatesAreInstantiatedInactiveAtTheOrigin) {
 
     const std::any* part = loader->GetResource(Type::CharacterPart, "face_1");
     ASSERT_NE(part, nullptr);
-    EXPECT_EQ((*std::any_cast<std::shared_ptr<const TemplateDocument>>(part))->root.name, "faceGroup");
+    EXPECT_EQ((*std::any_cast<std::shared_ptr<const TemplateDocument>>(part))->root.name,
+              "faceGroup");
     EXPECT_EQ(loader->node().childCount(), 1u);  // parts are not instantiated
 }
 
@@ -174,7 +185,8 @@ TEST_F(LoaderTest, WithoutAPackageEverythingStaysUnloaded) {
 TEST_F(LoaderTest, OneLoaderAtATime) {
     EXPECT_EQ(ChapterResourcesLoader::instance(), loader);
     EXPECT_EQ(&ChapterResourcesLoader::Instance(), loader);
-    auto& second = engine.scenes().activeScene().createNode("other").addComponent<ChapterResourcesLoader>();
+    auto& second =
+        engine.scenes().activeScene().createNode("other").addComponent<ChapterResourcesLoader>();
     EXPECT_TRUE(second.isDestroyed());
     EXPECT_EQ(ChapterResourcesLoader::instance(), loader);
     loader->node().destroy();
@@ -193,7 +205,8 @@ struct ShowcaseProbe : IResourcesShowcase {
 TEST_F(LoaderTest, ResourcesCheckerLoadsThenShows) {
     ChapterScript script = scriptOf({row(1, 1, 1, "bg_1")});
     ShowcaseProbe showcase;
-    auto& checker = engine.scenes().activeScene().createNode("check").addComponent<ChapterResourcesChecker>();
+    auto& checker =
+        engine.scenes().activeScene().createNode("check").addComponent<ChapterResourcesChecker>();
     checker.loader = loader;
     checker.showcase = &showcase;
     checker.script = &script;
@@ -209,18 +222,20 @@ TEST_F(LoaderTest, ChapterCheckerLogsWhatTheScriptNeeds) {
     auto& checker = shows.addComponent<ChapterChecker>();
     checker.NPCCharShowCaseTransform = &npc;
     checker.ResourcesBundle = bundle;
-    ChapterScript script = scriptOf({row(1, 0, 1, "bg_1"), row(2, 1, 1, "bg_1"), row(3, 1, 2, "bg_9"),
-                                     row(4, 2, 0), row(5, 1, 1)});
+    ChapterScript script = scriptOf({row(1, 0, 1, "bg_1"), row(2, 1, 1, "bg_1"),
+                                     row(3, 1, 2, "bg_9"), row(4, 2, 0), row(5, 1, 1)});
     LogRecorder log;
     checker.ValidationRequiredResources(&script);
     auto lines = [&](std::string_view text) {
-        return std::count_if(log.entries().begin(), log.entries().end(), [&](const auto& entry) { return entry.text == text; });
+        return std::count_if(log.entries().begin(), log.entries().end(),
+                             [&](const auto& entry) { return entry.text == text; });
     };
-    for (const char* line : {"PlayerDialog count (left_dialog) : 1", "NPCDialog (right_dialog) count : 3",
-                             "NarratorDialog Count (aside_dialog) : 1", "Required myChar_ Prefab :", "myChar_1",
-                             "Required char_ Prefab :", "char_2", "Required BG Textures :", "bg_9",
-                             "Searching bgIDList...", "book_1.en has no template \"myChar_1\"",
-                             "book_1.en has no image \"bg_9\""})
+    for (const char* line :
+         {"PlayerDialog count (left_dialog) : 1", "NPCDialog (right_dialog) count : 3",
+          "NarratorDialog Count (aside_dialog) : 1", "Required myChar_ Prefab :", "myChar_1",
+          "Required char_ Prefab :", "char_2", "Required BG Textures :", "bg_9",
+          "Searching bgIDList...", "book_1.en has no template \"myChar_1\"",
+          "book_1.en has no image \"bg_9\""})
         EXPECT_EQ(lines(line), 1) << line;
     EXPECT_EQ(lines("Checking done!"), 2);
     EXPECT_EQ(lines("char_1"), 1);

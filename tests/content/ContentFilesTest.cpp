@@ -15,18 +15,45 @@ namespace {
 
 // Every key the game's code asks for.
 const char* const usedKeys[] = {
-    "common_warning_title", "common_warning_disconServer", "common_tokenError_title",
-    "common_tokenError_msg", "common_upgrade_title", "common_upgrade_msg", "common_yesBtn",
-    "common_cancelBtn", "common_setting_fbLoginBtn", "common_setting_fbSignoutBtn",
-    "common_setting_helpBtn", "splash_loading_progress", "splash_eula_title", "splash_eula_msg",
-    "splash_eula_readBtn", "splash_eula_acceptBtn", "splash_fbLogin_title", "splash_fbLogin_msg",
-    "splash_fbLogin_loginBtn", "splash_fbLogin_laterBtn", "main_loading_connectServer",
-    "main_back_title", "main_back_msg", "main_noHeart_title", "main_noHeart_msg",
-    "main_heartRefill_title", "main_heartRefill_msg", "gameplay_back_title", "gameplay_back_msg",
-    "iap_paymentCancel_title", "iap_paymentCancel_msg", "main_bkComplete_title",
-    "main_bkComplete_msg", "main_chapter",
+    "common_warning_title",
+    "common_warning_disconServer",
+    "common_tokenError_title",
+    "common_tokenError_msg",
+    "common_upgrade_title",
+    "common_upgrade_msg",
+    "common_yesBtn",
+    "common_cancelBtn",
+    "common_setting_fbLoginBtn",
+    "common_setting_fbSignoutBtn",
+    "common_setting_helpBtn",
+    "splash_loading_progress",
+    "splash_eula_title",
+    "splash_eula_msg",
+    "splash_eula_readBtn",
+    "splash_eula_acceptBtn",
+    "splash_fbLogin_title",
+    "splash_fbLogin_msg",
+    "splash_fbLogin_loginBtn",
+    "splash_fbLogin_laterBtn",
+    "main_loading_connectServer",
+    "main_back_title",
+    "main_back_msg",
+    "main_noHeart_title",
+    "main_noHeart_msg",
+    "main_heartRefill_title",
+    "main_heartRefill_msg",
+    "gameplay_back_title",
+    "gameplay_back_msg",
+    "iap_paymentCancel_title",
+    "iap_paymentCancel_msg",
+    "main_bkComplete_title",
+    "main_bkComplete_msg",
+    "main_chapter",
     // the demo catalogue: category and book names, one description per released chapter
-    "main_category_featured", "main_bk1_name", "main_bk1_ch1_desc", "main_bk1_ch2_desc",
+    "main_category_featured",
+    "main_bk1_name",
+    "main_bk1_ch1_desc",
+    "main_bk1_ch2_desc",
     "main_bk1_ch3_desc",
 };
 
@@ -34,7 +61,8 @@ std::map<std::string, std::string> tableOf(const std::string& text) {
     auto data = json::read<LocalizationData>(text);
     EXPECT_TRUE(data) << data.error();
     std::map<std::string, std::string> m;
-    for (auto& item : data->items) EXPECT_TRUE(m.emplace(item.key, item.value).second) << "twice: " << item.key;
+    for (auto& item : data->items)
+        EXPECT_TRUE(m.emplace(item.key, item.value).second) << "twice: " << item.key;
     return m;
 }
 
@@ -68,7 +96,8 @@ TEST(ContentFiles, NamesListHasOneNamePerLine) {
 // The reminder file's shape, as the notification manager reads it.
 struct Message {
     std::string title, content, image_name;
-    template <class V> static void describe(V& v) {
+    template <class V>
+    static void describe(V& v) {
         v("title", &Message::title);
         v("content", &Message::content);
         v("image_name", &Message::image_name);
@@ -77,7 +106,8 @@ struct Message {
 struct ChapterList {
     std::string chapter_id;
     std::vector<Message> notification_message_list;
-    template <class V> static void describe(V& v) {
+    template <class V>
+    static void describe(V& v) {
         v("chapter_id", &ChapterList::chapter_id);
         v("notification_message_list", &ChapterList::notification_message_list);
     }
@@ -85,7 +115,8 @@ struct ChapterList {
 struct BookList {
     std::string book_id;
     std::vector<ChapterList> chapter_list;
-    template <class V> static void describe(V& v) {
+    template <class V>
+    static void describe(V& v) {
         v("book_id", &BookList::book_id);
         v("chapter_list", &BookList::chapter_list);
     }
@@ -93,7 +124,8 @@ struct BookList {
 struct NotificationData {
     std::string language;
     std::vector<BookList> book_list;
-    template <class V> static void describe(V& v) {
+    template <class V>
+    static void describe(V& v) {
         v("language", &NotificationData::language);
         v("book_list", &NotificationData::book_list);
     }
@@ -122,7 +154,8 @@ TEST(ContentFiles, TheBuildPacksTheDemoPackages) {
     ASSERT_TRUE(master) << master.error() << " (build the packages target)";
     for (const char* code : {"en", "pt"}) {
         std::string name = std::string("language_") + code;
-        EXPECT_EQ(*(*master)->loadText(name), *BuiltInResources::shared().loadText("Language/" + name));
+        EXPECT_EQ(*(*master)->loadText(name),
+                  *BuiltInResources::shared().loadText("Language/" + name));
     }
     EXPECT_TRUE((*master)->contains(AssetKind::image, "Book1_Cover"));
     EXPECT_TRUE((*master)->contains(AssetKind::image, "UI_TRANS_V2_Book1"));

@@ -17,14 +17,17 @@ namespace {
 
 std::string table(const std::vector<std::pair<std::string, std::string>>& items) {
     std::string text = R"({"items":[)";
-    for (const auto& [k, v] : items) text += std::string(text.back() == '[' ? "" : ",") + R"({"key":")" + k + R"(","value":")" + v + R"("})";
+    for (const auto& [k, v] : items)
+        text += std::string(text.back() == '[' ? "" : ",") + R"({"key":")" + k + R"(","value":")" +
+                v + R"("})";
     return text + "]}";
 }
 
 class LocalizationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        test::writeFile(assets / "Language/language_en.json", table({{"common_yesBtn", "Yes"}, {"only_built_in", "b"}}));
+        test::writeFile(assets / "Language/language_en.json",
+                        table({{"common_yesBtn", "Yes"}, {"only_built_in", "b"}}));
         test::writeFile(assets / "Language/language_pt.json", table({{"common_yesBtn", "Sim"}}));
         builtIn.emplace(assets.path());
         LocalizationManager::setLanguageCodeSource([this] { return language; });
@@ -68,7 +71,8 @@ TEST_F(LocalizationTest, BuiltInTableAnswersUntilMasterArrives) {
 
     // The player chose Portuguese meanwhile; "master" brings the server's table in that language.
     language = "pt";
-    loadMaster({{"language_en", table({{"common_yesBtn", "Yes!"}})}, {"language_pt", table({{"common_yesBtn", "Sim!"}})}});
+    loadMaster({{"language_en", table({{"common_yesBtn", "Yes!"}})},
+                {"language_pt", table({{"common_yesBtn", "Sim!"}})}});
     EXPECT_EQ(m.GetLocalizedValue("common_yesBtn"), "Sim!");
     EXPECT_TRUE(m.loadedAssetBundle());
     EXPECT_FALSE(m.GetLocalizedValueExist("only_built_in"));

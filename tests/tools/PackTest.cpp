@@ -30,12 +30,14 @@ struct BookFolder {
         writeFile(en / "Chapter 2.json", R"({"book_id": 9, "chapter_id": 2, "actionList": []})");
         writeFile(dir / "book_9/images/bg/bg_1.png", pngText());
         writeFile(dir / "book_9/images/char_1/char_1_body.png", pngText());
-        writeFile(dir / "book_9/templates/char_1.json",
-                  R"({"name": "char_1", "children": [{"name": "body", "image": {"sprite": "char_1_body"}}]})");
+        writeFile(
+            dir / "book_9/templates/char_1.json",
+            R"({"name": "char_1", "children": [{"name": "body", "image": {"sprite": "char_1_body"}}]})");
         writeFile(dir / "book_9/sounds/knock.ogg", "OggS and the rest");
     }
     void listing(const std::string& assets) {
-        writeFile(en / "package.json", R"({"name": "book_9.en", "version": 4, "assets": [)" + assets + "]}");
+        writeFile(en / "package.json",
+                  R"({"name": "book_9.en", "version": 4, "assets": [)" + assets + "]}");
     }
     PackReport run() {
         SilentProgress quiet;
@@ -64,8 +66,10 @@ TEST(Pack, BuildsAPackageFromPatternsAndSingleFiles) {
     ASSERT_TRUE(package) << package.error();
     EXPECT_EQ((*package)->name(), "book_9.en");
     EXPECT_EQ((*package)->version(), 4u);
-    EXPECT_EQ((*package)->names(AssetKind::text), (std::vector<std::string>{"Chapter 1", "Chapter 2"}));
-    EXPECT_EQ((*package)->names(AssetKind::image), (std::vector<std::string>{"bg_1", "char_1_body"}));
+    EXPECT_EQ((*package)->names(AssetKind::text),
+              (std::vector<std::string>{"Chapter 1", "Chapter 2"}));
+    EXPECT_EQ((*package)->names(AssetKind::image),
+              (std::vector<std::string>{"bg_1", "char_1_body"}));
     EXPECT_TRUE((*package)->loadTemplate("char_1"));
     EXPECT_TRUE((*package)->loadAudioBytes("door_knock"));
     EXPECT_TRUE((*package)->verifyAll());
@@ -77,10 +81,12 @@ TEST(Pack, BuildsAPackageFromPatternsAndSingleFiles) {
 
 TEST(Pack, ReportsEveryProblemAtOnceAndWritesNothing) {
     BookFolder book;
-    writeFile(book.en / "Chapter 3.json", "{\n  \"book_id\": 9,\n  \"actionList\": [\n    {\"des_id\": }\n  ]\n}");
+    writeFile(book.en / "Chapter 3.json",
+              "{\n  \"book_id\": 9,\n  \"actionList\": [\n    {\"des_id\": }\n  ]\n}");
     writeFile(book.dir / "book_9/images/bg/bg_broken.png", pngText().substr(0, 40));
     writeFile(book.dir / "book_9/images/other/bg_1.png", pngText());
-    writeFile(book.dir / "book_9/templates/button.json", R"({"name": "b", "image": {"sprite": "btn_missing"}})");
+    writeFile(book.dir / "book_9/templates/button.json",
+              R"({"name": "b", "image": {"sprite": "btn_missing"}})");
     writeFile(book.dir / "book_9/templates/typo.json", R"({"name": "t", "chidren": []})");
     book.listing(R"(
         {"kind": "text", "files": "Chapter *.json"},
@@ -103,7 +109,8 @@ TEST(Pack, ReportsEveryProblemAtOnceAndWritesNothing) {
         "button.json: missing asset: the template names the picture \"btn_missing\"",
         "typo.json: invalid template: template typo: chidren: unknown key",
     };
-    for (const char* e : expected) EXPECT_NE(all.find(e), std::string::npos) << "missing: " << e << "\n" << all;
+    for (const char* e : expected)
+        EXPECT_NE(all.find(e), std::string::npos) << "missing: " << e << "\n" << all;
     EXPECT_EQ(report.errors.size(), std::size(expected)) << all;
 }
 
@@ -114,7 +121,8 @@ TEST(Pack, ListingMistakesNameTheListing) {
         {R"({"assets": []})", "needs a \"name\""},
         {R"({"name": "x"})", "needs an \"assets\" list"},
         {R"({"name": "x", "version": -1, "assets": []})", "\"version\" must be a whole number"},
-        {R"({"name": "x", "assets": [{"kind": "text", "file": "a", "files": "*"}]})", "either \"file\" or \"files\""},
+        {R"({"name": "x", "assets": [{"kind": "text", "file": "a", "files": "*"}]})",
+         "either \"file\" or \"files\""},
         {R"({"name": "x", "assets": [{"kind": "text", "flie": "a"}]})", "unknown key \"flie\""},
         {R"({"name": "x", "assets": [3]})", "must be an object"},
         {R"({"name": "../x", "assets": []})", "not a plain name"},
@@ -136,13 +144,19 @@ TEST(Pack, PatternsMatchFoldersAsWritten) {
         bool match;
     };
     const Case cases[] = {
-        {"*.png", "bg_1.png", true},           {"*.png", "bg/bg_1.png", false},
-        {"**/*.png", "bg_1.png", true},        {"**/*.png", "a/b/c.png", true},
-        {"Chapter *.json", "Chapter 12.json", true}, {"Chapter ?.json", "Chapter 12.json", false},
-        {"bg/*", "bg/x", true},                {"bg/*", "bgx/y", false},
-        {"a/**/b.txt", "a/b.txt", true},       {"a/**/b.txt", "a/x/y/b.txt", true},
+        {"*.png", "bg_1.png", true},
+        {"*.png", "bg/bg_1.png", false},
+        {"**/*.png", "bg_1.png", true},
+        {"**/*.png", "a/b/c.png", true},
+        {"Chapter *.json", "Chapter 12.json", true},
+        {"Chapter ?.json", "Chapter 12.json", false},
+        {"bg/*", "bg/x", true},
+        {"bg/*", "bgx/y", false},
+        {"a/**/b.txt", "a/b.txt", true},
+        {"a/**/b.txt", "a/x/y/b.txt", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(globMatch(c.pattern, c.path), c.match) << c.pattern << " ~ " << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(globMatch(c.pattern, c.path), c.match) << c.pattern << " ~ " << c.path;
 }
 
 TEST(Pack, JsonPositionsAreLinesAndColumns) {
@@ -165,7 +179,8 @@ TEST(Pack, DemoSourcesPack) {
     for (const char* source : {"books/master", "books/book_1/en", "books/book_1/pt"}) {
         test::TempDir dir;
         SilentProgress quiet;
-        PackReport report = pack({std::filesystem::path(STORYLOOM_SOURCE_DIR) / source, dir / "p", {}}, quiet);
+        PackReport report =
+            pack({std::filesystem::path(STORYLOOM_SOURCE_DIR) / source, dir / "p", {}}, quiet);
         EXPECT_TRUE(report.written) << source << "\n" << joined(report.errors);
     }
 }

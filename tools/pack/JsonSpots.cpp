@@ -23,11 +23,14 @@ struct ErrorFinder : nlohmann::json_sax<nlohmann::json> {
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception& e) override {
+    bool parse_error(std::size_t at, const std::string&,
+                     const nlohmann::detail::exception& e) override {
         position = at;
         message = e.what();
-        // nlohmann's text starts "[json.exception.parse_error.101] parse error at line 1, column 2: "
-        if (auto colon = message.find(": "); colon != std::string::npos) message = message.substr(colon + 2);
+        // nlohmann's text starts "[json.exception.parse_error.101] parse error at line 1, column 2:
+        // "
+        if (auto colon = message.find(": "); colon != std::string::npos)
+            message = message.substr(colon + 2);
         return false;
     }
 };
@@ -78,8 +81,10 @@ std::vector<std::size_t> arrayElementOffsets(std::string_view text, std::string_
             if (inArray && depth == 2) offsets.push_back(start - 1);
             continue;
         }
-        if (c == ':' && depth == 1) expectValue = true;
-        else if (c == ',' && depth == 1) expectValue = false;
+        if (c == ':' && depth == 1)
+            expectValue = true;
+        else if (c == ',' && depth == 1)
+            expectValue = false;
         if (c == '{' || c == '[') {
             if (inArray && depth == 2) offsets.push_back(i);
             if (c == '[' && depth == 1 && expectValue && lastKey == key) inArray = true;
@@ -87,9 +92,11 @@ std::vector<std::size_t> arrayElementOffsets(std::string_view text, std::string_
         } else if (c == '}' || c == ']') {
             --depth;
             if (depth == 1) inArray = false;
-        } else if (inArray && depth == 2 && c != ',' && c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+        } else if (inArray && depth == 2 && c != ',' && c != ' ' && c != '\n' && c != '\r' &&
+                   c != '\t') {
             // A number, true, false or null element.
-            if (i == 0 || text[i - 1] == ',' || text[i - 1] == '[' || std::isspace(static_cast<unsigned char>(text[i - 1])))
+            if (i == 0 || text[i - 1] == ',' || text[i - 1] == '[' ||
+                std::isspace(static_cast<unsigned char>(text[i - 1])))
                 offsets.push_back(i);
         }
     }

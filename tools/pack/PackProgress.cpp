@@ -6,7 +6,7 @@ namespace sl::tools {
 namespace {
 
 class BarProgress final : public PackProgress {
-public:
+  public:
     BarProgress(std::FILE* out, std::string label) : out_(out), label_(std::move(label)) {}
     void stage(const std::string& name, std::size_t total) override {
         stage_ = name;
@@ -19,8 +19,8 @@ public:
         std::string bar(static_cast<std::size_t>(filled), '#');
         bar.resize(width, '-');
         std::string shown = what.size() > 40 ? "..." + what.substr(what.size() - 37) : what;
-        std::fprintf(out_, "\r\033[2K%s %s [%s] %zu/%zu %s", label_.c_str(), stage_.c_str(), bar.c_str(), done,
-                     total_, shown.c_str());
+        std::fprintf(out_, "\r\033[2K%s %s [%s] %zu/%zu %s", label_.c_str(), stage_.c_str(),
+                     bar.c_str(), done, total_, shown.c_str());
         std::fflush(out_);
     }
     void finish() override {
@@ -28,14 +28,14 @@ public:
         std::fflush(out_);
     }
 
-private:
+  private:
     std::FILE* out_;
     std::string label_, stage_;
     std::size_t total_ = 0;
 };
 
 class LineProgress final : public PackProgress {
-public:
+  public:
     LineProgress(std::FILE* out, std::string label) : out_(out), label_(std::move(label)) {}
     void stage(const std::string& name, std::size_t total) override {
         stage_ = name;
@@ -46,11 +46,12 @@ public:
         int quarter = total_ ? static_cast<int>(4 * done / total_) : 4;
         if (quarter == lastQuarter_) return;
         lastQuarter_ = quarter;
-        std::fprintf(out_, "%s: %s %zu/%zu (%d%%)\n", label_.c_str(), stage_.c_str(), done, total_, quarter * 25);
+        std::fprintf(out_, "%s: %s %zu/%zu (%d%%)\n", label_.c_str(), stage_.c_str(), done, total_,
+                     quarter * 25);
     }
     void finish() override { std::fflush(out_); }
 
-private:
+  private:
     std::FILE* out_;
     std::string label_, stage_;
     std::size_t total_ = 0;

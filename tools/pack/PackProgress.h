@@ -9,7 +9,7 @@
 namespace sl::tools {
 
 class PackProgress {
-public:
+  public:
     virtual ~PackProgress() = default;
     // A stage of `total` steps ("checking", "writing").
     virtual void stage(const std::string& name, std::size_t total) = 0;
@@ -18,7 +18,7 @@ public:
 };
 
 class SilentProgress final : public PackProgress {
-public:
+  public:
     void stage(const std::string&, std::size_t) override {}
     void step(std::size_t, const std::string&) override {}
     void finish() override {}

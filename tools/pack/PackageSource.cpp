@@ -43,7 +43,9 @@ bool globMatchFrom(std::string_view p, std::string_view s) {
     return s.empty();
 }
 
-std::string normalText(const fs::path& p) { return p.lexically_normal().generic_string(); }
+std::string normalText(const fs::path& p) {
+    return p.lexically_normal().generic_string();
+}
 
 // The files a pattern matches, sorted: the fixed folders at its start are walked, the rest
 // matched against each file's path below them.
@@ -56,10 +58,11 @@ std::vector<fs::path> expand(const fs::path& bookDir, const std::string& pattern
     fs::path base = (bookDir / fixed).lexically_normal();
     std::vector<fs::path> found;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(base, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
-        if (globMatch(rest, it->path().lexically_relative(base).generic_string())) found.push_back(it->path());
+        if (globMatch(rest, it->path().lexically_relative(base).generic_string()))
+            found.push_back(it->path());
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -75,7 +78,9 @@ struct Reader {
         LineColumn lc = lineColumnAt(text, offset);
         return {listing, lc.line, lc.column};
     }
-    void problem(SourceSpot at, std::string message) { problems.push_back({std::move(at), std::move(message)}); }
+    void problem(SourceSpot at, std::string message) {
+        problems.push_back({std::move(at), std::move(message)});
+    }
 
     void entry(const json& e, SourceSpot at, PackageSource& out) {
         if (!e.is_object()) return problem(at, "an asset entry must be an object");
@@ -88,24 +93,31 @@ struct Reader {
                 problem(at, "unknown key \"" + key + "\" in an asset entry");
         std::string kindName = textOf("kind");
         std::optional<AssetKind> kind = parseAssetKind(kindName);
-        if (!kind) return problem(at, "unknown asset kind \"" + kindName + "\" (text, image, audio or template)");
+        if (!kind)
+            return problem(
+                at, "unknown asset kind \"" + kindName + "\" (text, image, audio or template)");
         std::string file = textOf("file"), files = textOf("files"), name = textOf("name");
-        if (!file.empty() == !files.empty()) return problem(at, "an asset entry names either \"file\" or \"files\"");
+        if (!file.empty() == !files.empty())
+            return problem(at, "an asset entry names either \"file\" or \"files\"");
         if (!file.empty()) {
             fs::path path = (bookDir / file).lexically_normal();
             if (name.empty()) name = path.stem().string();
             std::error_code ec;
             if (!fs::is_regular_file(path, ec))
-                return problem(at, "missing asset: " + std::string(assetKindName(*kind)) + " \"" + name +
-                                       "\": no file " + normalText(path));
+                return problem(at, "missing asset: " + std::string(assetKindName(*kind)) + " \"" +
+                                       name + "\": no file " + normalText(path));
             out.assets.push_back({*kind, name, path, at});
             return;
         }
-        if (!name.empty()) return problem(at, "a \"files\" entry names its assets after the files; drop \"name\"");
+        if (!name.empty())
+            return problem(at, "a \"files\" entry names its assets after the files; drop \"name\"");
         std::vector<fs::path> found = expand(bookDir, files);
-        std::erase_if(found, [&](const fs::path& p) { return p.lexically_normal() == listing.lexically_normal(); });
+        std::erase_if(found, [&](const fs::path& p) {
+            return p.lexically_normal() == listing.lexically_normal();
+        });
         if (found.empty()) out.warnings.push_back({at, "\"" + files + "\" matches no file"});
-        for (const fs::path& path : found) out.assets.push_back({*kind, path.stem().string(), path, at});
+        for (const fs::path& path : found)
+            out.assets.push_back({*kind, path.stem().string(), path, at});
     }
 };
 
@@ -125,9 +137,10 @@ void findDuplicates(PackageSource& source, std::vector<SourceProblem>& problems)
             continue;
         }
         const SourceAsset& first = kept[it->second];
-        problems.push_back({a.listedAt, "duplicate asset: " + std::string(assetKindName(a.kind)) + " \"" + a.name +
-                                            "\" from " + normalText(a.file) + " is also made from " +
-                                            normalText(first.file) + " (" + first.listedAt.text() + ")"});
+        problems.push_back({a.listedAt, "duplicate asset: " + std::string(assetKindName(a.kind)) +
+                                            " \"" + a.name + "\" from " + normalText(a.file) +
+                                            " is also made from " + normalText(first.file) + " (" +
+                                            first.listedAt.text() + ")"});
     }
     source.assets = std::move(kept);
 }
@@ -140,9 +153,13 @@ std::string SourceSpot::text() const {
     return t;
 }
 
-std::string SourceProblem::text() const { return at.text() + ": " + message; }
+std::string SourceProblem::text() const {
+    return at.text() + ": " + message;
+}
 
-bool globMatch(std::string_view pattern, std::string_view path) { return globMatchFrom(pattern, path); }
+bool globMatch(std::string_view pattern, std::string_view path) {
+    return globMatchFrom(pattern, path);
+}
 
 PackageSource readPackageSource(const fs::path& bookDir, std::vector<SourceProblem>& problems) {
     PackageSource source;
@@ -153,7 +170,8 @@ PackageSource readPackageSource(const fs::path& bookDir, std::vector<SourceProbl
         return source;
     }
     if (auto bad = checkJsonSyntax(*text)) {
-        problems.push_back({{source.listing, bad->at.line, bad->at.column}, "invalid JSON: " + bad->message});
+        problems.push_back(
+            {{source.listing, bad->at.line, bad->at.column}, "invalid JSON: " + bad->message});
         return source;
     }
     Reader reader{bookDir, source.listing, *text, problems};
@@ -167,7 +185,8 @@ PackageSource readPackageSource(const fs::path& bookDir, std::vector<SourceProbl
         const json& v = doc["version"];
         if (!v.is_number_unsigned() || v.get<std::uint64_t>() > UINT32_MAX)
             reader.problem(reader.spotAt(0), "\"version\" must be a whole number from 0");
-        else source.version = v.get<std::uint32_t>();
+        else
+            source.version = v.get<std::uint32_t>();
     }
     for (const auto& [key, value] : doc.items())
         if (key != "name" && key != "version" && key != "assets")

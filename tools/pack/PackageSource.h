@@ -50,7 +50,8 @@ struct PackageSource {
 
 // Reads BOOK_DIR/package.json and expands the patterns. Every problem found is returned; an
 // asset with a problem is left out of `assets`.
-PackageSource readPackageSource(const std::filesystem::path& bookDir, std::vector<SourceProblem>& problems);
+PackageSource readPackageSource(const std::filesystem::path& bookDir,
+                                std::vector<SourceProblem>& problems);
 
 // Matches a relative path ('/'-separated) against a pattern with '*', '?' and "**/".
 bool globMatch(std::string_view pattern, std::string_view path);

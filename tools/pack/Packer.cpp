@@ -17,15 +17,21 @@ namespace fs = std::filesystem;
 
 std::string_view folderOf(AssetKind kind) {
     switch (kind) {
-        case AssetKind::text: return "text";
-        case AssetKind::image: return "images";
-        case AssetKind::audio: return "audio";
-        case AssetKind::nodeTemplate: return "templates";
+        case AssetKind::text:
+            return "text";
+        case AssetKind::image:
+            return "images";
+        case AssetKind::audio:
+            return "audio";
+        case AssetKind::nodeTemplate:
+            return "templates";
     }
     return "text";
 }
 
-std::string shown(const fs::path& p) { return p.lexically_normal().generic_string(); }
+std::string shown(const fs::path& p) {
+    return p.lexically_normal().generic_string();
+}
 
 struct Checked {
     const SourceAsset* source;
@@ -40,13 +46,15 @@ std::string problemWith(const SourceAsset& a, const std::vector<std::uint8_t>& b
     bool json = a.kind == AssetKind::nodeTemplate || a.file.extension() == ".json";
     if (json) {
         if (auto bad = checkJsonSyntax(text))
-            return shown(a.file) + ":" + std::to_string(bad->at.line) + ":" + std::to_string(bad->at.column) +
-                   ": invalid JSON: " + bad->message;
+            return shown(a.file) + ":" + std::to_string(bad->at.line) + ":" +
+                   std::to_string(bad->at.column) + ": invalid JSON: " + bad->message;
     }
     if (a.kind == AssetKind::image) {
-        if (auto info = probeImage(bytes); !info) return shown(a.file) + ": unreadable image: " + info.error();
+        if (auto info = probeImage(bytes); !info)
+            return shown(a.file) + ": unreadable image: " + info.error();
     } else if (a.kind == AssetKind::audio) {
-        if (auto kind = probeAudio(bytes); !kind) return shown(a.file) + ": unreadable sound: " + kind.error();
+        if (auto kind = probeAudio(bytes); !kind)
+            return shown(a.file) + ": unreadable sound: " + kind.error();
     } else if (a.kind == AssetKind::nodeTemplate) {
         auto doc = parseTemplate(text, a.name);
         if (!doc) return shown(a.file) + ": invalid template: " + doc.error();
@@ -93,7 +101,8 @@ PackReport pack(const PackOptions& options, PackProgress& progress) {
         const SourceAsset& a = source.assets[i];
         progress.step(i, shown(a.file));
         std::ifstream in(a.file, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof()) {
             report.errors.push_back(shown(a.file) + ": cannot read");
             continue;
@@ -105,7 +114,8 @@ PackReport pack(const PackOptions& options, PackProgress& progress) {
         }
         for (const std::string& sprite : sprites)
             if (!pictures.contains(sprite))
-                report.errors.push_back(shown(a.file) + ": missing asset: the template names the picture \"" +
+                report.errors.push_back(shown(a.file) +
+                                        ": missing asset: the template names the picture \"" +
                                         sprite + "\", which the package does not hold");
         checked.push_back({&a, std::move(bytes), std::move(sprites)});
     }
@@ -114,11 +124,13 @@ PackReport pack(const PackOptions& options, PackProgress& progress) {
     PackageWriter writer(source.name, source.version);
     for (Checked& c : checked) {
         const SourceAsset& a = *c.source;
-        std::string path = std::string(folderOf(a.kind)) + "/" + a.name + a.file.extension().string();
+        std::string path =
+            std::string(folderOf(a.kind)) + "/" + a.name + a.file.extension().string();
         if (Status added = writer.add(a.kind, a.name, path, std::move(c.bytes)); !added)
             report.errors.push_back(a.listedAt.text() + ": " + added.error());
     }
-    if (source.name.empty() && problems.empty()) report.errors.push_back(shown(source.listing) + ": no package name");
+    if (source.name.empty() && problems.empty())
+        report.errors.push_back(shown(source.listing) + ": no package name");
     if (!report.errors.empty()) {
         progress.finish();
         return report;

@@ -65,7 +65,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     if (colon != std::string_view::npos) {
         auto trim = [](std::string_view s) {
             while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-            while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.remove_suffix(1);
+            while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' '))
+                s.remove_suffix(1);
             return std::string(s);
         };
         t->response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
@@ -73,7 +74,9 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-long millis(double seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000) : 0; }
+long millis(double seconds) {
+    return seconds > 0 ? static_cast<long>(seconds * 1000) : 0;
+}
 
 }  // namespace
 
@@ -140,17 +143,20 @@ HttpHandle HttpClient::send(HttpRequest request, HttpCallback done, const void* 
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, millis(limits.totalSeconds));
     if (limits.stallSeconds > 0) {
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(limits.stallSeconds)));
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME,
+                         std::max(1L, static_cast<long>(limits.stallSeconds)));
     }
     if (!settings_.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, settings_.caFile.c_str());
     if (t->request.method == "POST") {
         curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request.body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(t->request.body.size()));
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request.body.c_str());
     } else if (t->request.method != "GET") {
         curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t->request.method.c_str());
         if (!t->request.body.empty()) {
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request.body.size()));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(t->request.body.size()));
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request.body.c_str());
         }
     }
@@ -226,9 +232,12 @@ void HttpClient::finish(std::unique_ptr<Transfer> t, int curlCode) {
     }
     auto code = static_cast<CURLcode>(curlCode);
     std::string problem;
-    if (t->writeFailed) problem = "cannot write the download to " + t->request.saveTo.string();
-    else if (t->tooLarge) problem = "the reply is larger than " + std::to_string(t->maxBody) + " bytes";
-    else if (code == CURLE_OPERATION_TIMEDOUT) problem = "timed out (" + std::string(t->errorText) + ")";
+    if (t->writeFailed)
+        problem = "cannot write the download to " + t->request.saveTo.string();
+    else if (t->tooLarge)
+        problem = "the reply is larger than " + std::to_string(t->maxBody) + " bytes";
+    else if (code == CURLE_OPERATION_TIMEDOUT)
+        problem = "timed out (" + std::string(t->errorText) + ")";
     else if (code != CURLE_OK)
         problem = t->errorText[0] ? std::string(t->errorText) : curl_easy_strerror(code);
     HttpCallback done = std::move(t->done);

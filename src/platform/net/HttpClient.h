@@ -20,12 +20,12 @@ namespace sl {
 struct HttpSettings {
     HttpTimeouts timeouts;
     std::string userAgent = "Storyloom/0.1";
-    std::string caFile;                         // empty: the system's certificates
-    std::uint64_t maxBodyBytes = 64ull << 20;   // replies above this fail
+    std::string caFile;                        // empty: the system's certificates
+    std::uint64_t maxBodyBytes = 64ull << 20;  // replies above this fail
 };
 
 class HttpClient final : public EngineService {
-public:
+  public:
     explicit HttpClient(Engine& engine);
     ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
@@ -55,7 +55,7 @@ public:
     // One running transfer (kept here so curl's C callbacks can reach it).
     struct Transfer;
 
-private:
+  private:
     void finish(std::unique_ptr<Transfer> transfer, int curlCode);
 
     Engine& engine_;

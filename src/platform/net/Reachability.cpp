@@ -13,7 +13,9 @@ std::optional<NetworkReachability>& forced() {
 
 }  // namespace
 
-void forceInternetReachability(std::optional<NetworkReachability> answer) { forced() = answer; }
+void forceInternetReachability(std::optional<NetworkReachability> answer) {
+    forced() = answer;
+}
 
 NetworkReachability internetReachability() {
     if (forced()) return *forced();
@@ -27,7 +29,8 @@ NetworkReachability internetReachability() {
         found = up && !(i->ifa_flags & IFF_LOOPBACK) && (family == AF_INET || family == AF_INET6);
     }
     freeifaddrs(list);
-    return found ? NetworkReachability::reachableViaLocalAreaNetwork : NetworkReachability::notReachable;
+    return found ? NetworkReachability::reachableViaLocalAreaNetwork
+                 : NetworkReachability::notReachable;
 }
 
 }  // namespace sl

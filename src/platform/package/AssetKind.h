@@ -15,10 +15,14 @@ inline constexpr std::array<AssetKind, 4> allAssetKinds{AssetKind::text, AssetKi
 // "text", "image", "audio", "template".
 constexpr std::string_view assetKindName(AssetKind kind) {
     switch (kind) {
-        case AssetKind::text: return "text";
-        case AssetKind::image: return "image";
-        case AssetKind::audio: return "audio";
-        case AssetKind::nodeTemplate: return "template";
+        case AssetKind::text:
+            return "text";
+        case AssetKind::image:
+            return "image";
+        case AssetKind::audio:
+            return "audio";
+        case AssetKind::nodeTemplate:
+            return "template";
     }
     return "text";
 }

@@ -28,8 +28,8 @@ BuiltInResources& BuiltInResources::shared() {
     return resources;
 }
 
-std::filesystem::path BuiltInResources::find(std::string_view name,
-                                             std::initializer_list<std::string_view> extensions) const {
+std::filesystem::path BuiltInResources::find(
+    std::string_view name, std::initializer_list<std::string_view> extensions) const {
     if (!isSafeEntryPath(name)) return {};
     std::error_code ec;
     for (std::string_view ext : extensions) {
@@ -53,7 +53,8 @@ Result<std::vector<std::uint8_t>> BuiltInResources::loadImageBytes(std::string_v
     return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
-Result<std::shared_ptr<const TemplateDocument>> BuiltInResources::loadTemplate(std::string_view name) const {
+Result<std::shared_ptr<const TemplateDocument>> BuiltInResources::loadTemplate(
+    std::string_view name) const {
     std::filesystem::path file = find(name, {".json"});
     if (file.empty()) return Error{"no built-in template \"" + std::string(name) + "\""};
     auto text = readFile(file);

@@ -17,7 +17,7 @@
 namespace sl {
 
 class BuiltInResources final : public AssetSource {
-public:
+  public:
     explicit BuiltInResources(std::filesystem::path root) : root_(std::move(root)) {}
 
     // The app's resources; the root is the source tree's assets/ unless the app sets another.
@@ -28,12 +28,15 @@ public:
     Result<std::string> loadText(std::string_view name) const;
     Result<std::vector<std::uint8_t>> loadImageBytes(std::string_view name) override;
     Result<std::shared_ptr<const TemplateDocument>> loadTemplate(std::string_view name) const;
-    bool containsText(std::string_view name) const { return !find(name, {"", ".json", ".txt"}).empty(); }
+    bool containsText(std::string_view name) const {
+        return !find(name, {"", ".json", ".txt"}).empty();
+    }
 
     std::string_view sourceName() const override { return "built-in"; }
 
-private:
-    std::filesystem::path find(std::string_view name, std::initializer_list<std::string_view> extensions) const;
+  private:
+    std::filesystem::path find(std::string_view name,
+                               std::initializer_list<std::string_view> extensions) const;
 
     std::filesystem::path root_;
 };

@@ -13,7 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string versionPrefix(std::uint32_t version) { return "v" + std::to_string(version) + "-"; }
+std::string versionPrefix(std::uint32_t version) {
+    return "v" + std::to_string(version) + "-";
+}
 
 std::string lower(std::string text) {
     for (char& c : text)
@@ -25,7 +27,6 @@ std::string randomSuffix() {
     static std::mt19937_64 generator{std::random_device{}()};
     return std::to_string(generator());
 }
-
 
 }  // namespace
 
@@ -81,7 +82,8 @@ void DownloadCache::removeStaleParts(const fs::path& folder) {
     }
 }
 
-std::shared_ptr<DownloadOperation> DownloadCache::load(const std::string& url, std::uint32_t version,
+std::shared_ptr<DownloadOperation> DownloadCache::load(const std::string& url,
+                                                       std::uint32_t version,
                                                        const std::string& expectedSha256) {
     auto op = std::make_shared<DownloadOperation>();
     if (fs::path cached = cachedFile(url, version, expectedSha256); !cached.empty()) {
@@ -101,7 +103,8 @@ std::shared_ptr<DownloadOperation> DownloadCache::load(const std::string& url, s
     fs::create_directories(folder, ec);
     if (ec) {
         op->done_ = true;
-        op->result_ = Error{"cannot make the download folder " + folder.string() + ": " + ec.message()};
+        op->result_ =
+            Error{"cannot make the download folder " + folder.string() + ": " + ec.message()};
         return op;
     }
     removeStaleParts(folder);
@@ -120,10 +123,10 @@ std::shared_ptr<DownloadOperation> DownloadCache::load(const std::string& url, s
         return !live || live->done_;
     });
     running_.push_back(op);
-    op->transfer_ = http_.send(std::move(request),
-                               [this, op, url, version, expectedSha256, temp](Result<HttpResponse> reply) {
-                                   store(op, url, version, expectedSha256, temp, std::move(reply));
-                               });
+    op->transfer_ = http_.send(std::move(request), [this, op, url, version, expectedSha256,
+                                                    temp](Result<HttpResponse> reply) {
+        store(op, url, version, expectedSha256, temp, std::move(reply));
+    });
     return op;
 }
 
@@ -154,7 +157,8 @@ void DownloadCache::store(const std::shared_ptr<DownloadOperation>& op, const st
     if (ec) return fail("cannot store " + final.string() + ": " + ec.message());
     // The new copy is in place; earlier copies of this URL are no longer needed.
     for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.path().extension() == ".zip" && entry.path() != final) fs::remove(entry.path(), ec);
+        if (entry.path().extension() == ".zip" && entry.path() != final)
+            fs::remove(entry.path(), ec);
     op->result_ = Package::open(final);
     op->done_ = true;
 }

@@ -29,7 +29,7 @@ struct DownloadCacheSettings {
 
 // One request; poll it each frame. Done at once when the cache had the package.
 class DownloadOperation {
-public:
+  public:
     bool isDone() const { return done_; }
     // 0 to 1; 1 once done.
     float progress() const;
@@ -37,7 +37,7 @@ public:
     // Valid once done: the package, or why there is none.
     const Result<std::shared_ptr<Package>>& result() const { return result_; }
 
-private:
+  private:
     friend class DownloadCache;
     HttpClient* http_ = nullptr;
     HttpHandle transfer_;
@@ -48,7 +48,7 @@ private:
 };
 
 class DownloadCache {
-public:
+  public:
     DownloadCache(HttpClient& http, DownloadCacheSettings settings);
     // Stops the downloads still running; their operations end with an error.
     ~DownloadCache();
@@ -63,7 +63,7 @@ public:
                                      const std::string& expectedSha256 = {}) const;
     const DownloadCacheSettings& settings() const { return settings_; }
 
-private:
+  private:
     std::filesystem::path folderFor(const std::string& url) const;
     void removeStaleParts(const std::filesystem::path& folder);
     void store(const std::shared_ptr<DownloadOperation>& op, const std::string& url,

@@ -54,8 +54,10 @@ std::vector<std::string> manifestProblems(const Manifest& m) {
     std::set<std::string_view> paths;
     for (const ManifestAsset& a : m.assets) {
         std::string what = std::string(assetKindName(a.kind)) + " \"" + a.name + "\"";
-        if (a.name.empty()) problems.push_back("an asset has no name (path \"" + a.path + "\")");
-        else if (!names.insert({a.kind, a.name}).second) problems.push_back(what + " is listed twice");
+        if (a.name.empty())
+            problems.push_back("an asset has no name (path \"" + a.path + "\")");
+        else if (!names.insert({a.kind, a.name}).second)
+            problems.push_back(what + " is listed twice");
         if (!isSafeEntryPath(a.path))
             problems.push_back(what + " has the unsafe path \"" + a.path + "\"");
         else if (!paths.insert(a.path).second)

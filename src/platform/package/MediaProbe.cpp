@@ -22,15 +22,18 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
 }
 
 std::uint32_t bigEndian32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           p[3];
 }
 
 std::uint32_t littleEndian32(const std::uint8_t* p) {
-    return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+    return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) |
+           p[0];
 }
 
 bool startsWith(std::span<const std::uint8_t> bytes, std::string_view magic, std::size_t at = 0) {
-    return bytes.size() >= at + magic.size() && std::memcmp(bytes.data() + at, magic.data(), magic.size()) == 0;
+    return bytes.size() >= at + magic.size() &&
+           std::memcmp(bytes.data() + at, magic.data(), magic.size()) == 0;
 }
 
 Result<ImageInfo> probePng(std::span<const std::uint8_t> bytes) {
@@ -73,7 +76,8 @@ Result<std::string> probeAudio(std::span<const std::uint8_t> bytes) {
     if (startsWith(bytes, "OggS")) return std::string("ogg");
     if (startsWith(bytes, "RIFF") && startsWith(bytes, "WAVE", 8)) return std::string("wav");
     if (startsWith(bytes, "fLaC")) return std::string("flac");
-    if (startsWith(bytes, "ID3") || (bytes.size() > 1 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0))
+    if (startsWith(bytes, "ID3") ||
+        (bytes.size() > 1 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0))
         return std::string("mp3");
     return Error{"not an OGG, WAV, FLAC or MP3 sound"};
 }

@@ -20,7 +20,8 @@ std::string zipProblem(int code) {
 }
 
 // Reads a whole entry; reading one byte past the end makes libzip check the entry's CRC.
-Result<std::vector<std::uint8_t>> readWhole(zip_t* archive, zip_uint64_t index, std::uint64_t size) {
+Result<std::vector<std::uint8_t>> readWhole(zip_t* archive, zip_uint64_t index,
+                                            std::uint64_t size) {
     zip_file_t* file = zip_fopen_index(archive, index, 0);
     if (!file) return Error{zip_error_strerror(zip_get_error(archive))};
     std::vector<std::uint8_t> data(size);
@@ -35,7 +36,8 @@ Result<std::vector<std::uint8_t>> readWhole(zip_t* archive, zip_uint64_t index, 
     std::string problem = tail < 0 ? zip_error_strerror(zip_file_get_error(file)) : "";
     zip_fclose(file);
     if (done != size) return Error{"the entry is shorter than its directory says"};
-    if (tail != 0) return Error{problem.empty() ? "the entry is longer than its directory says" : problem};
+    if (tail != 0)
+        return Error{problem.empty() ? "the entry is longer than its directory says" : problem};
     return data;
 }
 
@@ -75,7 +77,8 @@ Result<std::shared_ptr<Package>> Package::open(const std::filesystem::path& file
     if (!manifest) return Error{where + ": " + manifest.error()};
 
     std::shared_ptr<Package> package(new Package(guard.release(), file, std::move(*manifest)));
-    if (Status indexed = package->indexEntries(); !indexed) return Error{where + ": " + indexed.error()};
+    if (Status indexed = package->indexEntries(); !indexed)
+        return Error{where + ": " + indexed.error()};
     return package;
 }
 
@@ -113,8 +116,8 @@ std::vector<std::string> Package::names(AssetKind kind) const {
 
 Result<std::vector<std::uint8_t>> Package::readEntry(const Entry& entry) {
     const ManifestAsset& asset = manifest_.assets[entry.asset];
-    std::string what = manifest_.name + ": " + std::string(assetKindName(asset.kind)) + " \"" +
-                       asset.name + "\"";
+    std::string what =
+        manifest_.name + ": " + std::string(assetKindName(asset.kind)) + " \"" + asset.name + "\"";
     auto data = readWhole(zip_, entry.zipIndex, entry.size);
     if (!data) return Error{what + " cannot be read: " + data.error()};
     if (!sameDigest(sha256Hex(*data), asset.sha256))
@@ -152,7 +155,8 @@ Status Package::verifyAll() {
     std::string problems;
     for (const auto& byName : entries_)
         for (const auto& [name, entry] : byName)
-            if (auto data = readEntry(entry); !data) problems += (problems.empty() ? "" : "; ") + data.error();
+            if (auto data = readEntry(entry); !data)
+                problems += (problems.empty() ? "" : "; ") + data.error();
     if (!problems.empty()) return Error{problems};
     return success();
 }

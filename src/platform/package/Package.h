@@ -23,7 +23,7 @@ struct zip;
 namespace sl {
 
 class Package final : public AssetSource {
-public:
+  public:
     // A larger asset is refused (a damaged or hostile zip could claim any size).
     static constexpr std::uint64_t maxAssetBytes = 256u << 20;
 
@@ -57,7 +57,7 @@ public:
 
     std::string_view sourceName() const override { return manifest_.name; }
 
-private:
+  private:
     struct Entry {
         std::size_t asset;  // index in manifest_.assets
         std::uint64_t zipIndex;

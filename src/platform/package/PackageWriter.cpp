@@ -77,8 +77,8 @@ Status PackageWriter::write(const std::filesystem::path& file,
         auto report = [](zip_t*, double done, void* user) {
             (*static_cast<const std::function<void(double)>*>(user))(done);
         };
-        zip_register_progress_callback_with_state(archive, 0.01, report, nullptr,
-                                                  const_cast<std::function<void(double)>*>(&progress));
+        zip_register_progress_callback_with_state(
+            archive, 0.01, report, nullptr, const_cast<std::function<void(double)>*>(&progress));
     }
     if (zip_close(archive) != 0) {
         std::string problem = zip_strerror(archive);

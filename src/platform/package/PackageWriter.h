@@ -14,7 +14,7 @@
 namespace sl {
 
 class PackageWriter {
-public:
+  public:
     PackageWriter(std::string name, std::uint32_t version);
 
     // The path inside the zip must be safe and unused; names are unique per kind.
@@ -24,7 +24,7 @@ public:
     Status write(const std::filesystem::path& file,
                  const std::function<void(double)>& progress = {}) const;
 
-private:
+  private:
     Manifest manifest_;
     std::vector<std::vector<std::uint8_t>> contents_;
 };

@@ -12,7 +12,7 @@
 namespace sl {
 
 class Sha256 {
-public:
+  public:
     Sha256();
     ~Sha256();
     Sha256(const Sha256&) = delete;
@@ -23,7 +23,7 @@ public:
     // The digest of everything given so far; the object starts over afterwards.
     std::string finishHex();
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

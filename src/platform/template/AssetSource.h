@@ -10,7 +10,7 @@
 namespace sl {
 
 class AssetSource {
-public:
+  public:
     virtual ~AssetSource() = default;
     // For log lines ("book_1.en", "built-in").
     virtual std::string_view sourceName() const = 0;

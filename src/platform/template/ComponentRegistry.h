@@ -36,7 +36,7 @@ using ComponentFactory =
     std::function<Status(Node& node, const ComponentSpec& spec, const TemplateContext& context)>;
 
 class ComponentRegistry {
-public:
+  public:
     // The process-wide registry that templates use unless a context names another.
     static ComponentRegistry& global();
 
@@ -46,7 +46,7 @@ public:
     bool contains(std::string_view type) const { return find(type) != nullptr; }
     std::vector<std::string> types() const;
 
-private:
+  private:
     std::map<std::string, ComponentFactory, std::less<>> factories_;
 };
 

@@ -44,7 +44,8 @@ struct Builder {
 
 }  // namespace
 
-std::unique_ptr<Node> instantiate(const TemplateDocument& document, const TemplateContext& context) {
+std::unique_ptr<Node> instantiate(const TemplateDocument& document,
+                                  const TemplateContext& context) {
     const ComponentRegistry& registry =
         context.registry ? *context.registry : ComponentRegistry::global();
     Builder builder{document, context, registry, {}};

@@ -13,6 +13,7 @@ class Node;
 
 // A component type nobody registered, or settings its factory refuses, is logged once per
 // call and left out; the rest of the tree is still made.
-std::unique_ptr<Node> instantiate(const TemplateDocument& document, const TemplateContext& context = {});
+std::unique_ptr<Node> instantiate(const TemplateDocument& document,
+                                  const TemplateContext& context = {});
 
 }  // namespace sl

@@ -19,7 +19,8 @@ SDL_Surface* decode(const std::vector<std::uint8_t>& bytes) {
     if (bytes.empty()) return nullptr;
     // Converted here, on the worker, to the renderer's own format, so that making the
     // texture on the main thread is a plain copy.
-    SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    SDL_Surface* decoded =
+        IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!decoded || decoded->format->format == SDL_PIXELFORMAT_ARGB8888) return decoded;
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(decoded);
@@ -36,11 +37,12 @@ struct Decoded {
 // next ones and making textures of those already decoded. SDL_image's decoders keep no shared
 // state once initialised.
 class ParallelDecoder {
-public:
+  public:
     explicit ParallelDecoder(std::size_t expected) {
         IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
         unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-        threads = std::min<unsigned>(threads, static_cast<unsigned>(std::max<std::size_t>(expected, 1)));
+        threads =
+            std::min<unsigned>(threads, static_cast<unsigned>(std::max<std::size_t>(expected, 1)));
         for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
     }
     ~ParallelDecoder() {
@@ -67,14 +69,15 @@ public:
     // The next decoded picture; false when none is ready (wait: when none is left).
     bool next(Decoded& out, bool wait) {
         std::unique_lock lock(mutex_);
-        if (wait) finished_.wait(lock, [this] { return !done_.empty() || (closed_ && pending_ == 0); });
+        if (wait)
+            finished_.wait(lock, [this] { return !done_.empty() || (closed_ && pending_ == 0); });
         if (done_.empty()) return false;
         out = std::move(done_.front());
         done_.pop_front();
         return true;
     }
 
-private:
+  private:
     struct Job {
         std::size_t tag;
         std::vector<std::uint8_t> bytes;
@@ -128,15 +131,18 @@ TextureRef PictureCache::texture(AssetSource& source, std::string_view name) {
     return preload(source, {std::string(name)}).front();
 }
 
-std::vector<TextureRef> PictureCache::preload(AssetSource& source, const std::vector<std::string>& names) {
+std::vector<TextureRef> PictureCache::preload(AssetSource& source,
+                                              const std::vector<std::string>& names) {
     std::vector<TextureRef> result(names.size());
     std::unordered_map<std::string_view, std::size_t> asked;  // a name given twice loads once
     std::vector<std::pair<std::size_t, std::size_t>> repeats;
     std::vector<std::size_t> toLoad;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if ((result[i] = find(source, names[i]))) continue;
-        if (auto [it, fresh] = asked.emplace(names[i], i); !fresh) repeats.emplace_back(i, it->second);
-        else toLoad.push_back(i);
+        if (auto [it, fresh] = asked.emplace(names[i], i); !fresh)
+            repeats.emplace_back(i, it->second);
+        else
+            toLoad.push_back(i);
     }
     if (!toLoad.empty()) {
         Renderer& renderer = engine_.service<Renderer>();
@@ -144,7 +150,8 @@ std::vector<TextureRef> PictureCache::preload(AssetSource& source, const std::ve
         auto makeTexture = [&](Decoded& d) {
             const std::string& name = names[d.tag];
             if (!d.surface) {
-                logError("Picture \"{}\" of {} could not be decoded: {}", name, source.sourceName(), d.error);
+                logError("Picture \"{}\" of {} could not be decoded: {}", name, source.sourceName(),
+                         d.error);
                 return;
             }
             std::string key = keyOf(source, name);
@@ -154,8 +161,10 @@ std::vector<TextureRef> PictureCache::preload(AssetSource& source, const std::ve
         Decoded ready;
         for (std::size_t i : toLoad) {
             auto loaded = source.loadImageBytes(names[i]);  // packages are read on this thread only
-            if (loaded) decoder.push(i, std::move(*loaded));
-            else logError("Picture \"{}\" of {}: {}", names[i], source.sourceName(), loaded.error());
+            if (loaded)
+                decoder.push(i, std::move(*loaded));
+            else
+                logError("Picture \"{}\" of {}: {}", names[i], source.sourceName(), loaded.error());
             while (decoder.next(ready, false)) makeTexture(ready);
         }
         decoder.close();

@@ -17,7 +17,7 @@
 namespace sl {
 
 class PictureCache final : public EngineService {
-public:
+  public:
     explicit PictureCache(Engine& engine) : engine_(engine) {}
 
     // The texture, or null when the source has no such picture or it cannot be decoded
@@ -27,7 +27,7 @@ public:
     std::vector<TextureRef> preload(AssetSource& source, const std::vector<std::string>& names);
     TextureRef find(const AssetSource& source, std::string_view name) const;
 
-private:
+  private:
     static std::string keyOf(const AssetSource& source, std::string_view name);
     TextureRef remember(const std::string& key, TextureRef texture);
 

@@ -64,7 +64,8 @@ Status fillSprite(Sprite& sprite, const ImageSettings& s, const TemplateContext&
     if (s.spritePivot.size() == 2) sprite.pivot = {s.spritePivot[0], s.spritePivot[1]};
     sprite.pixelsPerUnit = s.pixelsPerUnit > 0 ? s.pixelsPerUnit : 100;
     if (s.sprite.empty()) return success();
-    if (!context.assets) return Error{"the picture \"" + s.sprite + "\" has no source to come from"};
+    if (!context.assets)
+        return Error{"the picture \"" + s.sprite + "\" has no source to come from"};
     sprite.texture = Engine::current().service<PictureCache>().texture(*context.assets, s.sprite);
     return success();  // a missing picture is logged by the cache and drawn empty
 }
@@ -77,11 +78,16 @@ Status makeImage(Node& node, const ComponentSpec& spec, const TemplateContext& c
     Status filled = fillSprite(sprite, *s, context);
     image.setSprite(std::move(sprite));
     if (s->color.size() >= 3)
-        image.setColor({s->color[0], s->color[1], s->color[2], s->color.size() > 3 ? s->color[3] : 1.0f});
-    if (s->type == "sliced") image.setType(ImageType::sliced);
-    else if (s->type == "filled") image.setType(ImageType::filled);
-    if (s->fillMethod == "vertical") image.setFillMethod(FillMethod::vertical);
-    else if (s->fillMethod == "radial360") image.setFillMethod(FillMethod::radial360);
+        image.setColor(
+            {s->color[0], s->color[1], s->color[2], s->color.size() > 3 ? s->color[3] : 1.0f});
+    if (s->type == "sliced")
+        image.setType(ImageType::sliced);
+    else if (s->type == "filled")
+        image.setType(ImageType::filled);
+    if (s->fillMethod == "vertical")
+        image.setFillMethod(FillMethod::vertical);
+    else if (s->fillMethod == "radial360")
+        image.setFillMethod(FillMethod::radial360);
     image.setFillAmount(s->fillAmount);
     image.setFillOrigin(s->fillOrigin);
     image.setFillClockwise(s->fillClockwise);

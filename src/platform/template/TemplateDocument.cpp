@@ -87,7 +87,8 @@ struct Parser {
                 }
             }
             if (type.empty()) return fail(at, "has no \"type\"");
-            if (!hasSettings) out.push_back({std::string(type), "{}"});
+            if (!hasSettings)
+                out.push_back({std::string(type), "{}"});
             else if (!settingsObject(settings, at + "/settings", std::string(type), out))
                 return false;
         }
@@ -102,7 +103,8 @@ struct Parser {
         out.reserve(list.size());
         size_t index = 0;
         for (element item : list)
-            if (!node(item, where + "/" + std::to_string(index++), out.emplace_back())) return false;
+            if (!node(item, where + "/" + std::to_string(index++), out.emplace_back()))
+                return false;
         return true;
     }
 
@@ -119,7 +121,8 @@ struct Parser {
             return true;
         }
         if (key == "active") {
-            if (v.get_bool().get(out.active) != simdjson::SUCCESS) return fail(at, "wants true or false");
+            if (v.get_bool().get(out.active) != simdjson::SUCCESS)
+                return fail(at, "wants true or false");
             return true;
         }
         if (key == "position") return vec2(v, at, out.position);
@@ -156,7 +159,8 @@ Result<TemplateDocument> parseTemplate(std::string_view text, std::string_view n
     TemplateDocument doc;
     doc.name = name;
     Parser p;
-    if (!p.node(root, "", doc.root)) return Error{"template " + std::string(name) + ": " + p.problem};
+    if (!p.node(root, "", doc.root))
+        return Error{"template " + std::string(name) + ": " + p.problem};
     doc.spriteNames = std::move(p.sprites);
     return doc;
 }

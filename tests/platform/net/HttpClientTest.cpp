@@ -11,7 +11,7 @@ namespace sl {
 namespace {
 
 class HttpClientTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto& s = server.server();
         s.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
@@ -134,11 +134,13 @@ TEST_F(HttpClientTest, CancelledAndOrphanedRequestsStaySilent) {
     EXPECT_FALSE(http.isRunning(h));
 
     Node& owner = engine.scenes().activeScene().createNode("caller");
-    HttpHandle owned = http.get(server.url("/hello"), [&](Result<HttpResponse>) { ++calls; }, &owner);
+    HttpHandle owned = http.get(
+        server.url("/hello"), [&](Result<HttpResponse>) { ++calls; }, &owner);
     owner.destroy();
     engine.runFrame();  // the node goes at the end of the frame
     EXPECT_FALSE(http.isRunning(owned));
-    bool idle = test::runUntil(engine, [&] { return http.runningCount() == 0; }, 1);
+    bool idle = test::runUntil(
+        engine, [&] { return http.runningCount() == 0; }, 1);
     EXPECT_TRUE(idle);
     for (int i = 0; i < 20; ++i) engine.runFrame();
     EXPECT_EQ(calls, 0);
@@ -148,14 +150,16 @@ TEST_F(HttpClientTest, CallbacksMayStartNewRequests) {
     std::string chain;
     http.get(server.url("/hello"), [&](Result<HttpResponse> first) {
         chain += first->body;
-        http.get(server.url("/missing"), [&](Result<HttpResponse> second) { chain += "+" + second->body; });
+        http.get(server.url("/missing"),
+                 [&](Result<HttpResponse> second) { chain += "+" + second->body; });
     });
     ASSERT_TRUE(test::runUntil(engine, [&] { return chain.find('+') != std::string::npos; }));
     EXPECT_EQ(chain, "hi there+no such page");
 }
 
 TEST(HttpForm, PercentEncodesEverythingButUnreservedCharacters) {
-    EXPECT_EQ(formBody({{"a", "1"}, {"b c", "x&y=z"}, {"é", "~._-"}}), "a=1&b%20c=x%26y%3Dz&%C3%A9=~._-");
+    EXPECT_EQ(formBody({{"a", "1"}, {"b c", "x&y=z"}, {"é", "~._-"}}),
+              "a=1&b%20c=x%26y%3Dz&%C3%A9=~._-");
     EXPECT_EQ(formBody({}), "");
 }
 

@@ -18,7 +18,7 @@
 namespace sl::test {
 
 class TestHttpServer {
-public:
+  public:
     TestHttpServer() {
         server_.set_tcp_nodelay(true);
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -44,15 +44,15 @@ public:
     // Sends the headers and the first bytes of a long body, then nothing until stopped.
     void serveStalled(const std::string& path) {
         server_.Get(path, [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(1000000, "application/zip",
-                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset == 0) {
-                                             sink.write("PK", 2);
-                                             return true;
-                                         }
-                                         while (stalling_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                                         return false;
-                                     });
+            res.set_content_provider(
+                1000000, "application/zip", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset == 0) {
+                        sink.write("PK", 2);
+                        return true;
+                    }
+                    while (stalling_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    return false;
+                });
         });
     }
 
@@ -68,7 +68,7 @@ public:
         });
     }
 
-private:
+  private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;

@@ -33,7 +33,8 @@ TEST(BuiltInResources, RefusesNamesOutsideTheRoot) {
 }
 
 TEST(BuiltInResources, SharedOneReadsTheAppAssets) {
-    EXPECT_EQ(BuiltInResources::shared().root(), std::filesystem::path(STORYLOOM_SOURCE_DIR) / "assets");
+    EXPECT_EQ(BuiltInResources::shared().root(),
+              std::filesystem::path(STORYLOOM_SOURCE_DIR) / "assets");
 }
 
 }  // namespace

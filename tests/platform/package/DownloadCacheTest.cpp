@@ -3,23 +3,24 @@
 #include "platform/core/Log.h"
 #include "platform/net/TestHttpServer.h"
 #include "platform/package/DownloadCache.h"
-#include "platform/package/TestFiles.h"
 #include "platform/package/PackageWriter.h"
 #include "platform/package/Sha256.h"
+#include "platform/package/TestFiles.h"
 
 namespace sl {
 namespace {
 
 std::string makePackage(const test::TempDir& dir, const std::string& chapterText) {
     PackageWriter w("book_1.en", 1);
-    EXPECT_TRUE(w.add(AssetKind::text, "Chapter 1", "text/Chapter 1.json", test::bytesOf(chapterText)));
+    EXPECT_TRUE(
+        w.add(AssetKind::text, "Chapter 1", "text/Chapter 1.json", test::bytesOf(chapterText)));
     auto file = dir / ("src-" + std::to_string(chapterText.size()));
     EXPECT_TRUE(w.write(file));
     return test::readFile(file);
 }
 
 class DownloadCacheTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         v1 = makePackage(source, R"({"chapter_id":1})");
         v2 = makePackage(source, R"({"chapter_id":1,"min_duration":2})");
@@ -36,7 +37,8 @@ protected:
             ++hits;
             res.set_content(current, "application/zip");
         });
-        s.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        s.Get("/missing",
+              [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         s.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
             res.set_content("oops", "text/plain");
@@ -114,7 +116,8 @@ TEST_F(DownloadCacheTest, ExpectedDigestIsCheckedBeforeStoring) {
     // Version 6 announced with v1's digest: the download does not match and is thrown away.
     auto wrong = load(url, 6, sha256Hex(v1));
     ASSERT_FALSE(wrong->result());
-    EXPECT_NE(wrong->result().error().find("SHA-256"), std::string::npos) << wrong->result().error();
+    EXPECT_NE(wrong->result().error().find("SHA-256"), std::string::npos)
+        << wrong->result().error();
     EXPECT_TRUE(cache.cachedFile(url, 6).empty());
     EXPECT_EQ(test::readFile(cache.cachedFile(url, 5)), v1);  // untouched
     EXPECT_EQ(filesInCache(), 1);

@@ -25,9 +25,9 @@ TEST(MediaProbe, RefusesDamagedPictures) {
     auto noEnd = png;
     noEnd.resize(png.size() - 12);
     const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
-        {"cut short", cut},       {"checksum", flipped},
-        {"cut short", noEnd},     {"not a PNG", test::bytesOf("GIF89a....")},
-        {"not a PNG", {}},        {"cut short", test::bytesOf("RIFF\xff\x00\x00\x00WEBPVP8 "sv)},
+        {"cut short", cut},   {"checksum", flipped},
+        {"cut short", noEnd}, {"not a PNG", test::bytesOf("GIF89a....")},
+        {"not a PNG", {}},    {"cut short", test::bytesOf("RIFF\xff\x00\x00\x00WEBPVP8 "sv)},
     };
     for (const auto& [expected, bytes] : cases) {
         auto info = probeImage(bytes);

@@ -13,7 +13,8 @@ namespace sl {
 namespace {
 
 std::vector<std::uint8_t> builtInSound(const char* file) {
-    std::ifstream in(std::filesystem::path(STORYLOOM_SOURCE_DIR) / "assets/Sounds/SFX" / file, std::ios::binary);
+    std::ifstream in(std::filesystem::path(STORYLOOM_SOURCE_DIR) / "assets/Sounds/SFX" / file,
+                     std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -21,7 +22,8 @@ TEST(PackageMedia, PicturesBecomeTexturesAndSoundsClips) {
     test::TempDir dir;
     PackageWriter w("book_1.en", 1);
     ASSERT_TRUE(w.add(AssetKind::image, "bg_1", "images/bg_1.png", test::tinyPng()));
-    ASSERT_TRUE(w.add(AssetKind::audio, "door_bell", "audio/door_bell.ogg", builtInSound("door_bell.ogg")));
+    ASSERT_TRUE(
+        w.add(AssetKind::audio, "door_bell", "audio/door_bell.ogg", builtInSound("door_bell.ogg")));
     ASSERT_TRUE(w.write(dir / "p"));
     auto package = Package::open(dir / "p");
     ASSERT_TRUE(package);

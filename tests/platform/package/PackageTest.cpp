@@ -20,7 +20,8 @@ std::filesystem::path writeSample(const test::TempDir& dir, const std::string& f
     EXPECT_TRUE(w.add(AssetKind::image, "btn", "images/btn.png", test::tinyPng()));
     EXPECT_TRUE(w.add(AssetKind::image, "bg_1", "images/bg_1.png", test::tinyPng()));
     EXPECT_TRUE(w.add(AssetKind::audio, "door", "audio/door.ogg", bytesOf("OggS....")));
-    EXPECT_TRUE(w.add(AssetKind::nodeTemplate, "choice", "templates/choice.json", bytesOf(buttonTemplate)));
+    EXPECT_TRUE(
+        w.add(AssetKind::nodeTemplate, "choice", "templates/choice.json", bytesOf(buttonTemplate)));
     std::filesystem::path out = dir / file;
     EXPECT_TRUE(w.write(out));
     return out;
@@ -89,35 +90,92 @@ TEST(Package, BadFilesAreErrorsNamingTheProblem) {
     };
     const Case cases[] = {
         {"missing file", [](auto&) {}, "not a readable package"},
-        {"not a zip", [](auto& f) { test::writeFile(f, "hello, I am text"); }, "not a readable package"},
-        {"truncated", [&](auto& f) { test::writeFile(f, good.substr(0, good.size() / 2)); }, "not a readable package"},
-        {"tail cut", [&](auto& f) { test::writeFile(f, good.substr(0, good.size() - 10)); }, "not a readable package"},
-        {"no manifest", [](auto& f) { test::writeRawZip(f, {{"a.txt", "x"}}); }, "no manifest.json"},
-        {"dot-dot entry", [&](auto& f) { test::writeRawZip(f, {{"manifest.json", manifestFor("t", okSha)}, {"t", "{}"}, {"../evil", "x"}}); }, "would leave"},
-        {"absolute entry", [&](auto& f) { test::writeRawZip(f, {{"manifest.json", manifestFor("t", okSha)}, {"t", "{}"}, {"/etc/evil", "x"}}); }, "would leave"},
-        {"backslash entry", [&](auto& f) { test::writeRawZip(f, {{"manifest.json", manifestFor("t", okSha)}, {"t", "{}"}, {"..\\evil", "x"}}); }, "would leave"},
-        {"drive entry", [&](auto& f) { test::writeRawZip(f, {{"manifest.json", manifestFor("t", okSha)}, {"t", "{}"}, {"C:evil", "x"}}); }, "would leave"},
-        {"manifest path leaves", [&](auto& f) { test::writeRawZip(f, {{"manifest.json", manifestFor("../t", okSha)}}); }, "unsafe path"},
-        {"manifest names missing entry", [&](auto& f) { test::writeRawZip(f, {{"manifest.json", manifestFor("t", okSha)}}); }, "no such entry"},
-        {"manifest not JSON", [](auto& f) { test::writeRawZip(f, {{"manifest.json", "{oops"}}); }, "manifest.json"},
-        {"unknown kind", [](auto& f) { test::writeRawZip(f, {{"manifest.json", R"({"name":"p","assets":[{"kind":"video","name":"v","path":"v","sha256":""}]})"}, {"v", ""}}); }, "unknown kind"},
-        {"bad digest text", [](auto& f) { test::writeRawZip(f, {{"manifest.json", manifestFor("t", "abc")}, {"t", "{}"}}); }, "no valid sha256"},
-        {"name not plain", [&](auto& f) { test::writeRawZip(f, {{"manifest.json", R"({"name":"../p","assets":[]})"}}); }, "not a plain name"},
+        {"not a zip", [](auto& f) { test::writeFile(f, "hello, I am text"); },
+         "not a readable package"},
+        {"truncated", [&](auto& f) { test::writeFile(f, good.substr(0, good.size() / 2)); },
+         "not a readable package"},
+        {"tail cut", [&](auto& f) { test::writeFile(f, good.substr(0, good.size() - 10)); },
+         "not a readable package"},
+        {"no manifest",
+         [](auto& f) {
+             test::writeRawZip(f, {{"a.txt", "x"}});
+         },
+         "no manifest.json"},
+        {"dot-dot entry",
+         [&](auto& f) {
+             test::writeRawZip(
+                 f, {{"manifest.json", manifestFor("t", okSha)}, {"t", "{}"}, {"../evil", "x"}});
+         },
+         "would leave"},
+        {"absolute entry",
+         [&](auto& f) {
+             test::writeRawZip(
+                 f, {{"manifest.json", manifestFor("t", okSha)}, {"t", "{}"}, {"/etc/evil", "x"}});
+         },
+         "would leave"},
+        {"backslash entry",
+         [&](auto& f) {
+             test::writeRawZip(
+                 f, {{"manifest.json", manifestFor("t", okSha)}, {"t", "{}"}, {"..\\evil", "x"}});
+         },
+         "would leave"},
+        {"drive entry",
+         [&](auto& f) {
+             test::writeRawZip(
+                 f, {{"manifest.json", manifestFor("t", okSha)}, {"t", "{}"}, {"C:evil", "x"}});
+         },
+         "would leave"},
+        {"manifest path leaves",
+         [&](auto& f) {
+             test::writeRawZip(f, {{"manifest.json", manifestFor("../t", okSha)}});
+         },
+         "unsafe path"},
+        {"manifest names missing entry",
+         [&](auto& f) {
+             test::writeRawZip(f, {{"manifest.json", manifestFor("t", okSha)}});
+         },
+         "no such entry"},
+        {"manifest not JSON",
+         [](auto& f) {
+             test::writeRawZip(f, {{"manifest.json", "{oops"}});
+         },
+         "manifest.json"},
+        {"unknown kind",
+         [](auto& f) {
+             test::writeRawZip(
+                 f,
+                 {{"manifest.json",
+                   R"({"name":"p","assets":[{"kind":"video","name":"v","path":"v","sha256":""}]})"},
+                  {"v", ""}});
+         },
+         "unknown kind"},
+        {"bad digest text",
+         [](auto& f) {
+             test::writeRawZip(f, {{"manifest.json", manifestFor("t", "abc")}, {"t", "{}"}});
+         },
+         "no valid sha256"},
+        {"name not plain",
+         [&](auto& f) {
+             test::writeRawZip(f, {{"manifest.json", R"({"name":"../p","assets":[]})"}});
+         },
+         "not a plain name"},
     };
     for (const Case& c : cases) {
         std::filesystem::path file = dir / (std::string("case-") + c.label);
         c.make(file);
         auto opened = Package::open(file);
         ASSERT_FALSE(opened) << c.label;
-        EXPECT_NE(opened.error().find(c.expected), std::string::npos) << c.label << ": " << opened.error();
+        EXPECT_NE(opened.error().find(c.expected), std::string::npos)
+            << c.label << ": " << opened.error();
     }
 }
 
 TEST(Package, WrongDigestIsAnErrorWhenTheAssetLoads) {
     test::TempDir dir;
     auto file = dir / "p";
-    test::writeRawZip(file, {{"manifest.json", manifestFor("t", sha256Hex(std::string_view("other")))},
-                             {"t", "{}"}});
+    test::writeRawZip(
+        file,
+        {{"manifest.json", manifestFor("t", sha256Hex(std::string_view("other")))}, {"t", "{}"}});
     auto opened = Package::open(file);
     ASSERT_TRUE(opened) << opened.error();
     auto text = (*opened)->loadText("t");

@@ -27,7 +27,7 @@ struct MemorySource : AssetSource {
 };
 
 class RenderComponentsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         source.pictures["btn"] = test::tinyPng();
         source.pictures["other"] = test::tinyPng();
@@ -43,7 +43,8 @@ TEST_F(RenderComponentsTest, ImageAndAlphaGroupComeFromSettings) {
     auto doc = parseTemplate(R"({"name": "choice", "size": [300, 120],
         "image": {"sprite": "btn", "color": [1, 0.5, 0, 0.8], "type": "sliced", "border": [4, 4, 4, 4],
                   "flipX": true, "raycastTarget": false},
-        "alphaGroup": {"alpha": 0.25, "interactable": false}})", "choice");
+        "alphaGroup": {"alpha": 0.25, "interactable": false}})",
+                             "choice");
     ASSERT_TRUE(doc) << doc.error();
     auto node = instantiate(*doc, {&source, &registry});
     Image* image = node->getComponent<Image>();
@@ -66,7 +67,8 @@ TEST_F(RenderComponentsTest, InstancesShareOneTextureWhileItIsUsed) {
     ASSERT_TRUE(doc);
     auto a = instantiate(*doc, {&source, &registry});
     auto b = instantiate(*doc, {&source, &registry});
-    EXPECT_EQ(a->getComponent<Image>()->sprite().texture, b->getComponent<Image>()->sprite().texture);
+    EXPECT_EQ(a->getComponent<Image>()->sprite().texture,
+              b->getComponent<Image>()->sprite().texture);
     EXPECT_EQ(source.reads, 1);
     a.reset();
     b.reset();  // nobody holds the texture now: the next instance reads it again
@@ -76,7 +78,9 @@ TEST_F(RenderComponentsTest, InstancesShareOneTextureWhileItIsUsed) {
 
 TEST_F(RenderComponentsTest, MissingPicturesDrawEmptyWithOneLogLine) {
     LogRecorder log;
-    auto doc = parseTemplate(R"({"children": [{"image": {"sprite": "nowhere"}}, {"image": {"sprite": "broken"}}]})", "m");
+    auto doc = parseTemplate(
+        R"({"children": [{"image": {"sprite": "nowhere"}}, {"image": {"sprite": "broken"}}]})",
+        "m");
     ASSERT_TRUE(doc);
     auto node = instantiate(*doc, {&source, &registry});
     EXPECT_FALSE(node->child(0)->getComponent<Image>()->sprite().valid());

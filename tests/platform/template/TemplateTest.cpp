@@ -107,7 +107,8 @@ TEST(Template, InstantiatesADetachedTreeThatWakesWhenPlaced) {
 TEST(Template, RefusedSettingsLeaveTheComponentOut) {
     ComponentRegistry registry = probeRegistry();
     auto doc = parseTemplate(R"({"name":"b","components":[{"type":"Refuses"},
-        {"type":"Image","settings":{"alpha":"high"}}]})", "b");
+        {"type":"Image","settings":{"alpha":"high"}}]})",
+                             "b");
     ASSERT_TRUE(doc) << doc.error();
     LogRecorder log;
     auto node = instantiate(*doc, {nullptr, &registry});
@@ -118,10 +119,11 @@ TEST(Template, RefusedSettingsLeaveTheComponentOut) {
 }
 
 TEST(Template, GlobalRegistryIsUsedByDefault) {
-    registerComponent("TemplateTestMarker", [](Node& node, const ComponentSpec&, const TemplateContext&) {
-        node.setName("marked");
-        return success();
-    });
+    registerComponent("TemplateTestMarker",
+                      [](Node& node, const ComponentSpec&, const TemplateContext&) {
+                          node.setName("marked");
+                          return success();
+                      });
     auto doc = parseTemplate(R"({"components":[{"type":"TemplateTestMarker"}]})", "m");
     ASSERT_TRUE(doc);
     EXPECT_EQ(instantiate(*doc)->name(), "marked");
@@ -137,7 +139,8 @@ TEST(Template, MistakesNameTheirPlace) {
         {R"({"children": [{}, {"chidren": []}]})", "children/1/chidren: unknown key \"chidren\""},
         {R"({"children": [{"active": 1}]})", "children/0/active: wants true or false"},
         {R"({"components": [{"settings": {}}]})", "components/0: has no \"type\""},
-        {R"({"components": [{"type": "X", "settings": 3}]})", "components/0/settings: wants an object"},
+        {R"({"components": [{"type": "X", "settings": 3}]})",
+         "components/0/settings: wants an object"},
         {R"({"image": "bg"})", "image: wants an object of settings"},
         {R"({"name": 5})", "name: wants a text"},
     };
