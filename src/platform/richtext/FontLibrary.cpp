@@ -55,7 +55,7 @@ float FontFace::measure(std::string_view text) const {
 }
 
 FontLibrary::FontLibrary() : folder_(defaultFolder()) {
-    ttfReady_ = TTF_WasInit() > 0 || TTF_Init() == 0;
+    ttfReady_ = TTF_Init() == 0;  // counted: each library quits only its own start
     if (!ttfReady_) logError("Fonts: SDL_ttf failed to start: {}", TTF_GetError());
 }
 
