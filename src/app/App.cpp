@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/Demos.h"
+#include "app/play/PlayMode.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -45,6 +46,7 @@ std::string firstScene(const Settings& settings) {
 int runApp(const Settings& settings) {
     Engine engine(clockFor(settings));
     startPlatform(engine, settings);
+    if (settings.play) return runPlayMode(engine, settings);
     registerScenes(engine, settings);
     engine.scenes().loadScene(firstScene(settings));
     logInfo("storyloom running {}", settings.headless ? "headless" : "in a window");

@@ -35,6 +35,8 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
         ->check(CLI::IsMember(demoNames()));
     cli.add_option("--width", s.windowWidth, "Window width")->check(CLI::Range(120, 8192));
     cli.add_option("--height", s.windowHeight, "Window height")->check(CLI::Range(120, 8192));
+    PlayOptionTexts play;
+    addPlayOptions(cli, play);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -43,6 +45,10 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
         return SettingsError{std::string(e.what()) + "\nRun with --help for the options.", 1};
     }
     if (frames >= 0) s.frames = frames;
+    if (!play.package.empty()) {
+        PlaySettings& p = s.play.emplace();
+        if (std::string problem = readPlayOptions(play, p); !problem.empty()) return SettingsError{problem, 1};
+    }
     for (const auto& text : shots) {
         auto shot = parseScreenshot(text);
         if (!shot) return SettingsError{"--screenshot wants FRAME:FILE, got \"" + text + "\"", 1};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/play/PlaySettings.h"
 
 namespace sl {
 
@@ -21,6 +22,7 @@ struct Settings {
     std::string demo;
     int windowWidth = 540;
     int windowHeight = 960;
+    std::optional<PlaySettings> play;  // --play: the authoring play mode
 };
 
 // Parses argv; an error carries the message to print (and --help text), exit code 1.

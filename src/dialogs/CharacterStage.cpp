@@ -1,29 +1,49 @@
 #include "dialogs/CharacterStage.h"
 
+#include "characters/CharacterDressUp.h"
+#include "characters/CharacterHandler.h"
 #include "platform/core/Node.h"
-#include "story/data/GamePlayerStore.h"
-#include "story/data/PlayerDataKeys.h"
+#include "platform/render/Image.h"
 
 namespace sl::CharacterStage {
 
-void changeLook(Node&, int, int) {}
+void changeLook(Node& character, int emotionID, int cardID) {
+    auto* handler = character.getComponent<CharacterHandler>();
+    if (!handler) return;
+    handler->ChangeEmotion(emotionID);
+    handler->ChangeBackGroundImage(cardID);
+}
 
-void dressForBook(Node&, int, int) {}
+void dressForBook(Node& character, int bookID, int chapterID) {
+    auto* dressUp = character.getComponent<CharacterDressUp>();
+    if (!dressUp) return;
+    dressUp->LoadPlayerChosenCharacterPart(CustomCharacterPartType::emotion, bookID, chapterID);
+    for (DressUpPartType part : {DressUpPartType::SelectedOutfit, DressUpPartType::Hair, DressUpPartType::HairBack,
+                                 DressUpPartType::HeadDress, DressUpPartType::Necklace})
+        dressUp->LoadPlayerChosenDress(part, bookID, chapterID);
+}
+
+void sizePicturesToSprites(Node& character) {
+    if (auto* image = character.getComponent<Image>(); image && image->sprite().valid()) {
+        const Sprite& sprite = image->sprite();
+        float ppu = sprite.pixelsPerUnit > 0 ? sprite.pixelsPerUnit : 100.0f;
+        character.setSize(sprite.pixelSize() * (1.0f / ppu));
+        character.setPivot(sprite.pivot);
+    }
+    for (const auto& child : character.children()) sizePicturesToSprites(*child);
+}
 
 std::vector<ChapterResource> playerChosenResources(int bookID, int chapterID) {
-    auto chosen = [&](std::string_view key) { return GamePlayerStore::loadPlayerData(key, bookID, chapterID); };
     std::vector<ChapterResource> list;
     auto add = [&](ChapterResourceType type, std::string name) {
         if (!name.empty()) list.emplace_back(type, std::move(name));
     };
-    add(ChapterResourceType::CharacterPart, chosen(PlayerDataKeys::CHOOSE_CHAR_FACE_KEY));
-    add(ChapterResourceType::Dress, chosen(PlayerDataKeys::CHOOSE_CHAR_OUTFIT_KEY));
-    add(ChapterResourceType::Dress, chosen(PlayerDataKeys::CHOOSE_CHAR_EVENT_OUTFIT_KEY));
-    std::string hair = chosen(PlayerDataKeys::CHOOSE_CHAR_HAIR_KEY);
-    add(ChapterResourceType::Dress, hair);
-    if (!hair.empty()) add(ChapterResourceType::Dress, hair + "_back");
-    add(ChapterResourceType::Dress, chosen(PlayerDataKeys::CHOOSE_CHAR_HEADDRESS_KEY));
-    add(ChapterResourceType::Dress, chosen(PlayerDataKeys::CHOOSE_CHAR_NECKLACE_KEY));
+    add(ChapterResourceType::CharacterPart,
+        CharacterDressUp::GetPlayerChosenID(CustomCharacterPartType::emotion, bookID, chapterID));
+    for (DressUpPartType part : {DressUpPartType::NormalOutfit, DressUpPartType::EventOverrideOutfit,
+                                 DressUpPartType::Hair, DressUpPartType::HairBack, DressUpPartType::HeadDress,
+                                 DressUpPartType::Necklace})
+        add(ChapterResourceType::Dress, CharacterDressUp::GetPlayerChosenID(part, bookID, chapterID));
     return list;
 }
 

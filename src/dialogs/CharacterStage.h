@@ -15,6 +15,10 @@ namespace CharacterStage {
 void changeLook(Node& character, int emotionID, int cardID);
 // The chosen face, then the selected outfit, hair, back hair, headdress and necklace.
 void dressForBook(Node& character, int bookID, int chapterID);
+// Character art is laid out in world units; on a UI layer each picture needs a rectangle, so
+// every picture's node gets its sprite's size in world units around the sprite's pivot
+// (drawn in the world, pictures have that size anyway).
+void sizePicturesToSprites(Node& character);
 // The chosen face (a character part) and the chosen normal outfit, event outfit, hair, back
 // hair, headdress and necklace (dresses); entries without a name are left out.
 std::vector<ChapterResource> playerChosenResources(int bookID, int chapterID);

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/render/AlphaGroup.h"
+#include "platform/render/Image.h"
 #include "platform/render/RenderTweens.h"
 #include "platform/tween/TweenManager.h"
 #include "story/data/GamePlayerStore.h"
@@ -17,6 +18,8 @@
 #include "story/interpreter/IChapterResources.h"
 #include "text/boxes/GenericMessageBox.h"
 #include "text/boxes/MessageBoxPool.h"
+#include "text/boxes/MessageBoxTemplates.h"
+#include "text/markup/MessageBoxText.h"
 
 namespace sl {
 namespace {
@@ -110,18 +113,24 @@ void ChatDialogSystem::showCharacter(const DialogActionType& line, const std::st
     enterCharacter(**character, line, name);
 }
 
+Vec2 ChatDialogSystem::characterStart(bool left) const {
+    if (left) return characterStartPosition_Left.value_or(animateStartPosition_Left);
+    return characterStartPosition_Right.value_or(animateStartPosition_Right);
+}
+
 void ChatDialogSystem::enterCharacter(Node& character, const DialogActionType& line, const std::string& name) {
     bool left = isLeftSide(line);
     onScreenCharacter_[name] = &character;
     tweens().kill(&character);
-    character.setParent(&node(), false);
+    character.setParent(&characterParent(), false);
     resetLocalPlacement(character);
-    character.setLocalPosition(left ? animateStartPosition_Left : animateStartPosition_Right);
+    character.setLocalPosition(characterStart(left));
     character.setLocalScale({0, 0});
     character.setActive(true);
     CharacterStage::changeLook(character, line.start_emotion_id, line.start_char_bg_id);
     if (DialogController* controller = DialogController::instanceOrNull())
         CharacterStage::dressForBook(character, controller->BookID(), controller->ChapterID());
+    CharacterStage::sizePicturesToSprites(character);
 
     Node* target = left ? CharacterPositionTransform_Left : CharacterPositionTransform_Right;
     Vec2 to = target ? target->position() : node().position();
@@ -140,12 +149,13 @@ void ChatDialogSystem::enterCharacter(Node& character, const DialogActionType& l
 void ChatDialogSystem::characterDoAction(Node& character, const DialogActionType& line) {
     CharacterStage::changeLook(character, line.end_emotion_id, line.end_char_bg_id);
     if (line.dialog_effect_id == 1)
-        tweens().shakePosition(character, 0.5, Vec2{10, 10}, 20, 90, false, false);
+        tweens().shakePosition(character, 0.5, Vec2{characterShakeStrength, characterShakeStrength}, 20, 90,
+                               false, false);
 }
 
 void ChatDialogSystem::sendCharacterOff(Node& character) {
     tweens().kill(&character);
-    Vec2 exit = character.localPosition().x > 0 ? animateStartPosition_Right : animateStartPosition_Left;
+    Vec2 exit = characterStart(character.localPosition().x <= 0);
     tweens().moveLocal(character, exit, animationLength).onComplete([&character] { character.setActive(false); });
 }
 
@@ -177,6 +187,7 @@ void ChatDialogSystem::enterBubble(MessageBox& box, const std::string& title, co
     if (auto* generic = dynamic_cast<GenericMessageBox*>(&box)) {
         generic->SetDirection(left);
         generic->SetTitle(title);
+        tintNamePlate(*generic, left);
     }
     bubble.setLocalPosition(left ? animateStartPosition_Left : animateStartPosition_Right);
     AlphaGroup* group = bubble.getComponent<AlphaGroup>();
@@ -199,6 +210,12 @@ void ChatDialogSystem::enterBubble(MessageBox& box, const std::string& title, co
         placeChoiceParent(box, to);
         box.node().setAsLastSibling();
     });
+}
+
+// Left and right speakers wear name plates of their own colour.
+void ChatDialogSystem::tintNamePlate(GenericMessageBox& box, bool left) {
+    if (!box.titleText) return;
+    if (auto* plate = box.titleText->node().getComponent<Image>()) plate->setColor(left ? leftPlateColor : rightPlateColor);
 }
 
 void ChatDialogSystem::revealInBubble(MessageBox& box, const std::string& title) {
@@ -249,6 +266,14 @@ void ChatDialogSystem::hideUnusedElement(std::string_view messageBoxID, std::str
     std::vector<TextChoiceButton*> buttons;
     buttons.swap(onScreenChoiceButton_);
     for (TextChoiceButton* button : buttons) sendChoiceOff(*button);
+}
+
+bool ChatDialogSystem::isRevealing() const {
+    for (const auto& [title, box] : onScreenMessageBox_) {
+        auto* generic = dynamic_cast<const GenericMessageBox*>(box);
+        if (generic && generic->contentText && generic->contentText->isRevealing()) return true;
+    }
+    return false;
 }
 
 // --- resources ---

@@ -17,6 +17,7 @@
 
 namespace sl {
 
+class GenericMessageBox;
 class MessageBox;
 class MessageBoxPool;
 class Node;
@@ -48,6 +49,14 @@ public:
     Vec2 TextButtonPositionOffset{0, 85};
     Vec2 animateStartPosition_Left{-1400, 0};
     Vec2 animateStartPosition_Right{1400, 0};
+    // Where characters stand, with the enter/leave positions and the shake strength in its
+    // local units: the character art is laid out in world units (100 picture pixels to a unit),
+    // so the scene gives it a scaled layer of its own. Unset: the presenter itself, with the
+    // bubbles' start positions.
+    Node* CharacterParentTransform = nullptr;
+    std::optional<Vec2> characterStartPosition_Left;
+    std::optional<Vec2> characterStartPosition_Right;
+    float characterShakeStrength = 10;
     float animationLength = 0.3f;
     float textChoiceAnimationLength = 0.25f;
     float textChoiceEnableTime = 0.3f;
@@ -77,6 +86,8 @@ public:
 
     const std::optional<DialogActionType>& currentDialogAction() const { return current_; }
     MessageBox* onScreenMessageBox(std::string_view title) const;
+    // A bubble on screen is still revealing its text.
+    bool isRevealing() const;
     Node* onScreenCharacter(std::string_view name) const;
 
 protected:
@@ -84,6 +95,8 @@ protected:
 
 private:
     static bool isLeftSide(const DialogActionType& line) { return line.type_id == 0; }
+    Node& characterParent() { return CharacterParentTransform ? *CharacterParentTransform : node(); }
+    Vec2 characterStart(bool left) const;
     TweenManager& tweens() const;
     bool isCurrentLine(std::uint64_t serial) const { return serial == lineSerial_ && current_; }
 
@@ -97,6 +110,7 @@ private:
     void showBubble(const std::string& title, const DialogActionType& line);
     void enterBubble(MessageBox& box, const std::string& title, const DialogActionType& line);
     void revealInBubble(MessageBox& box, const std::string& title);
+    static void tintNamePlate(GenericMessageBox& box, bool left);
     void sendBubbleOff(MessageBox& box);
     void placeChoiceParent(MessageBox& box, Vec2 bubbleWorldPosition);
 

@@ -19,6 +19,7 @@
 #include "text/boxes/GenericMessageBox.h"
 #include "text/boxes/MessageBoxPool.h"
 #include "text/boxes/MessageBoxTemplates.h"
+#include "text/markup/MessageBoxText.h"
 
 namespace sl {
 namespace {
@@ -43,8 +44,10 @@ Node* link(Node& from, const std::string& path, std::string_view what) {
 
 struct ChatSystemSettings {
     std::string messageBoxHolderLeft, messageBoxHolderRight, characterPositionLeft, characterPositionRight;
-    std::string textButtonParent, boxPool;
+    std::string textButtonParent, boxPool, characterParent;
     std::vector<float> textButtonPositionOffset, animateStartPositionLeft, animateStartPositionRight;
+    std::vector<float> characterStartPositionLeft, characterStartPositionRight;
+    float characterShakeStrength = 10;
     float animationLength = 0.3f, textChoiceAnimationLength = 0.25f, textChoiceEnableTime = 0.3f;
     float textChoiceSpacing = 150;
     std::string textChoiceButton, textChoiceButtonGem, textChoiceButtonPercentage, textChoiceButtonGemPercentage;
@@ -56,6 +59,10 @@ struct ChatSystemSettings {
         v("characterPositionRight", &ChatSystemSettings::characterPositionRight);
         v("textButtonParent", &ChatSystemSettings::textButtonParent);
         v("boxPool", &ChatSystemSettings::boxPool);
+        v("characterParent", &ChatSystemSettings::characterParent);
+        v("characterStartPositionLeft", &ChatSystemSettings::characterStartPositionLeft);
+        v("characterStartPositionRight", &ChatSystemSettings::characterStartPositionRight);
+        v("characterShakeStrength", &ChatSystemSettings::characterShakeStrength);
         v("textButtonPositionOffset", &ChatSystemSettings::textButtonPositionOffset);
         v("animateStartPositionLeft", &ChatSystemSettings::animateStartPositionLeft);
         v("animateStartPositionRight", &ChatSystemSettings::animateStartPositionRight);
@@ -88,6 +95,10 @@ Status makeChatSystem(Node& node, const ComponentSpec& spec, const TemplateConte
     chat.TextButtonPositionOffset = vec(s->textButtonPositionOffset, chat.TextButtonPositionOffset);
     chat.animateStartPosition_Left = vec(s->animateStartPositionLeft, chat.animateStartPosition_Left);
     chat.animateStartPosition_Right = vec(s->animateStartPositionRight, chat.animateStartPosition_Right);
+    if (s->characterStartPositionLeft.size() == 2) chat.characterStartPosition_Left = vec(s->characterStartPositionLeft, {});
+    if (s->characterStartPositionRight.size() == 2)
+        chat.characterStartPosition_Right = vec(s->characterStartPositionRight, {});
+    chat.characterShakeStrength = s->characterShakeStrength;
     chat.animationLength = s->animationLength;
     chat.textChoiceAnimationLength = s->textChoiceAnimationLength;
     chat.textChoiceEnableTime = s->textChoiceEnableTime;
@@ -105,6 +116,7 @@ Status makeChatSystem(Node& node, const ComponentSpec& spec, const TemplateConte
         chat.CharacterPositionTransform_Left = link(node, s.characterPositionLeft, what);
         chat.CharacterPositionTransform_Right = link(node, s.characterPositionRight, what);
         chat.TextButtonParentTransform = link(node, s.textButtonParent, what);
+        chat.CharacterParentTransform = link(node, s.characterParent, what);
         chat.BoxPool = resolveComponent<MessageBoxPool>(node, s.boxPool, what);
     });
     return success();
@@ -216,14 +228,35 @@ struct PoolSettings {
     int size = 4;
     float width = 860;
     float fontSize = 40;
+    bool tailUp = false;
     template <class V>
     static void describe(V& v) {
         v("prefab", &PoolSettings::prefab);
         v("size", &PoolSettings::size);
         v("width", &PoolSettings::width);
         v("fontSize", &PoolSettings::fontSize);
+        v("tailUp", &PoolSettings::tailUp);
     }
 };
+
+// The speech bubble turned upside down, for speakers standing above it: the tail points up at
+// the speaker (left on the left, mirrored for the right), the name plate moves to the other
+// top corner and the text clears the tail. Only the body art is flipped, never the text.
+void turnTailUp(GenericMessageBox& box, float width) {
+    constexpr float tail = 44;  // the tail's share of the body art, in units
+    Node* background = box.node().find("background");
+    Node* body = background ? background->find("body") : nullptr;
+    if (!background || !body) return;
+    background->setLocalScale({1, -1});
+    body->setPivot({0.5f, 0});
+    box.contentTextPosition_Left.y -= tail - 8;
+    box.contentTextPosition_Right.y -= tail - 8;
+    if (box.contentText) box.contentText->node().setLocalPosition(box.contentTextPosition_Left);
+    if (box.titleText) {
+        Node& plate = box.titleText->node();
+        plate.setLocalPosition({width / 2 - 190, plate.localPosition().y});
+    }
+}
 
 Status makePool(Node& node, const ComponentSpec& spec, const TemplateContext&) {
     auto s = spec.read<PoolSettings>();
@@ -233,9 +266,12 @@ Status makePool(Node& node, const ComponentSpec& spec, const TemplateContext&) {
     pool.PoolSize = s->size;
     BubbleLook look{.width = s->width, .fontSize = s->fontSize};
     bool chat = s->prefab == "chat";
-    pool.PoolingPrefab = [look, chat](Node& parent) -> MessageBox* {
+    bool tailUp = s->tailUp;
+    pool.PoolingPrefab = [look, chat, tailUp](Node& parent) -> MessageBox* {
         if (chat) return &buildChatBubble(parent, look);
-        return &buildSpeechBubble(parent, look);
+        GenericMessageBox& box = buildSpeechBubble(parent, look);
+        if (tailUp) turnTailUp(box, look.width);
+        return &box;
     };
     return success();
 }

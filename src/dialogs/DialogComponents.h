@@ -2,7 +2,9 @@
 // The dialog components that templates name, with their settings (node references are paths,
 // see NodePath.h; Vec2 values are [x, y]):
 //   ChatDialogSystem  messageBoxHolderLeft/Right, characterPositionLeft/Right, textButtonParent,
-//                     boxPool (paths); textButtonPositionOffset, animateStartPositionLeft/Right;
+//                     boxPool, characterParent (paths); textButtonPositionOffset,
+//                     animateStartPositionLeft/Right, characterStartPositionLeft/Right;
+//                     characterShakeStrength;
 //                     animationLength, textChoiceAnimationLength, textChoiceEnableTime,
 //                     textChoiceSpacing; textChoiceButton, textChoiceButtonGem,
 //                     textChoiceButtonPercentage, textChoiceButtonGemPercentage (built-in
@@ -13,7 +15,8 @@
 //   DialogTapArea     (a Button on the same node)
 //   TextChoiceButton  content, gemLabel, percentageText, timerImage (paths below the button)
 //   InteractiveChoiceButton  gemLabel
-//   MessageBoxPool    prefab ("speech" or "chat"), size, width, fontSize
+//   MessageBoxPool    prefab ("speech" or "chat"), size, width, fontSize, tailUp (speech
+//                     bubbles whose tail points up at a speaker above them)
 //   NarrationBox      width: builds the narration box as a child named "NarrationBox"
 //   Button            interactable
 //   RichTextLabel     text, fontSize, color, bold, italic, align, valign, wordWrap, family

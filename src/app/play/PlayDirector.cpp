@@ -1,0 +1,142 @@
+#include "app/play/PlayDirector.h"
+
+#include <fmt/format.h>
+
+#include "app/play/EditorChapter.h"
+#include "app/play/Transcript.h"
+#include "dialogs/ChatDialog.h"
+#include "dialogs/ChatDialogSystem.h"
+#include "dialogs/choices/TextChoiceButton.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
+#include "story/autoplay/AutoChoice.h"
+#include "story/autoplay/AutoClicker.h"
+#include "story/interpreter/DialogController.h"
+#include "text/markup/TextProcessorLibrary.h"
+
+namespace sl {
+
+int PlayDirector::exitCode() const {
+    switch (outcome_) {
+        case Outcome::playing: return 5;
+        case Outcome::endRow:
+        case Outcome::chainEnded: return 0;
+        case Outcome::badChoice: return 4;
+        case Outcome::stuck: return 6;
+        case Outcome::badScreenshot: return 7;
+    }
+    return 5;
+}
+
+void PlayDirector::start() {
+    processors_ = &engine().service<TextProcessorLibrary>();
+    setHelpers(true);
+}
+
+void PlayDirector::setHelpers(bool on) {
+    if (autoClicker) autoClicker->SetON(on && tapLines);
+    if (autoChoice) autoChoice->SetON(on && chooseFirst && nextChoice_ >= choices.size());
+}
+
+// The interpreter found no later row to go on to.
+void PlayDirector::switchAutoPlayOff() {
+    if (!chapter || !chapter->started() || finished_) return;
+    end(Outcome::chainEnded, fmt::format("the chapter's default chain ends at des_id {}", dialogController->GetCurrectDesID()));
+}
+
+void PlayDirector::end(Outcome outcome, std::string message) {
+    if (finished_) return;
+    outcome_ = outcome;
+    message_ = std::move(message);
+    finished_ = true;
+    endAt_ = engine().clock().time() + holdAtEnd;
+    setHelpers(false);
+    if (exitCode() == 0)
+        logInfo("Play: {}", message_);
+    else
+        logError("Play: {}", message_);
+}
+
+void PlayDirector::update() {
+    if (finished_) {
+        if (engine().clock().time() >= endAt_) engine().requestQuit();
+        return;
+    }
+    if (!dialogController || !chapter || !chapter->started()) return;
+    int index = dialogController->CurrentActionIndex();
+    if (index != lastIndex_) enterRow(index);
+    if (finished_) return;
+    const ActionList* row = dialogController->CurrectAction();
+    const DialogActionType* line = row ? row->action.line() : nullptr;
+    bool shown = line && dialogController->registeredDialog(line->dialogType());
+    if (!shown && engine().clock().time() - enteredAt_ > stuckAfter) {
+        end(Outcome::stuck, fmt::format("des_id {} has a {} line, which nothing here shows; the chapter stops there",
+                                        row ? row->des_id : 0, line ? Utils::dialogTypeName(line->dialogType()) : "missing"));
+        return;
+    }
+    if (shotPending_ && (lineFullyShown() || (choicesClickable() && !chatSystem->isRevealing()))) takeRowScreenshot();
+    if (!shotPending_ && !choicesHandled_ && choicesClickable()) takeScriptedChoice();
+}
+
+void PlayDirector::enterRow(int index) {
+    lastIndex_ = index;
+    enteredAt_ = engine().clock().time();
+    choicesHandled_ = false;
+    ++rowsEntered_;
+    const ActionList* row = dialogController->CurrectAction();
+    if (!row) return;
+    if (transcript)
+        transcript(transcriptLine(*row, dialogController->BookID(), dialogController->ChapterID(), *processors_));
+    shotPending_ = rowScreenshots.contains(row->des_id);
+    // Hold the helpers while the row waits for its picture.
+    if (shotPending_) setHelpers(false);
+    const DialogActionType* line = row->action.line();
+    if (line && line->dialogType() == Utils::DIALOG_TYPE::chapter_complete_dialog)
+        end(Outcome::endRow, fmt::format("the chapter reached its end row des_id {}", row->des_id));
+}
+
+bool PlayDirector::lineFullyShown() const {
+    Dialog* active = dialogController->ActiveDialog();
+    if (auto* forwarder = dynamic_cast<ChatDialog*>(active)) active = forwarder->chatSystem;
+    auto* tappable = dynamic_cast<TapDialog*>(active);
+    if (!tappable) return engine().clock().time() - enteredAt_ > 1.0;
+    double allowed = tappable->allowTapTime();
+    return allowed > 0 && engine().clock().time() >= allowed;
+}
+
+bool PlayDirector::choicesClickable() const {
+    if (!chatSystem || chatSystem->onScreenChoiceCount() == 0) return false;
+    for (int i = 0; i < chatSystem->onScreenChoiceCount(); ++i)
+        if (!chatSystem->choiceButtonAt(i)->IsClickable()) return false;
+    return true;
+}
+
+void PlayDirector::takeRowScreenshot() {
+    shotPending_ = false;
+    const std::string& file = rowScreenshots.at(dialogController->GetCurrectDesID());
+    Renderer& renderer = engine().service<Renderer>();
+    renderer.renderFrame();
+    if (Status saved = renderer.savePng(file); !saved) {
+        end(Outcome::badScreenshot, fmt::format("the screenshot {} cannot be written: {}", file, saved.error()));
+        return;
+    }
+    logInfo("Play: des_id {} written to {}", dialogController->GetCurrectDesID(), file);
+    setHelpers(true);
+}
+
+void PlayDirector::takeScriptedChoice() {
+    choicesHandled_ = true;
+    if (nextChoice_ >= choices.size()) return;  // the automatic chooser or the player takes it
+    int choice = choices[nextChoice_++];
+    int offered = chatSystem->onScreenChoiceCount();
+    if (choice > offered) {
+        end(Outcome::badChoice, fmt::format("--choices asks for choice {} at des_id {}, which offers {}", choice,
+                                            dialogController->GetCurrectDesID(), offered));
+        return;
+    }
+    if (choice > 0) chatSystem->choiceButtonAt(choice - 1)->OnClick();
+    setHelpers(true);
+}
+
+}  // namespace sl

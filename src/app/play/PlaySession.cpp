@@ -1,0 +1,156 @@
+#include "app/play/PlaySession.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "app/gameplay/GamePlayScene.h"
+#include "app/gameplay/GamePlayStage.h"
+#include "app/play/EditorChapter.h"
+#include "app/play/PlayDirector.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/package/BuiltInResources.h"
+#include "platform/package/Package.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Renderer.h"
+#include "story/ChapterScript.h"
+#include "story/data/GamePlayerStore.h"
+#include "story/data/PlayerDataKeys.h"
+#include "story/interpreter/DialogController.h"
+
+namespace sl {
+
+std::string defaultPlayerName() {
+    if (auto names = BuiltInResources::shared().loadText("Language/names_female_en")) {
+        std::string_view text = *names;
+        std::string_view first = text.substr(0, text.find_first_of("\r\n"));
+        while (!first.empty() && first.back() == ' ') first.remove_suffix(1);
+        if (!first.empty()) return std::string(first);
+    }
+    return "Ava";
+}
+
+PlaySession::PlaySession(Engine& engine, PlaySettings settings, std::filesystem::path dataFolder, bool headless)
+    : engine_(engine), settings_(std::move(settings)), dataFolder_(std::move(dataFolder)), headless_(headless),
+      drawEveryFrame_(!headless) {
+    if (dataFolder_.empty()) {
+        static int counter = 0;
+        dataFolder_ = std::filesystem::temp_directory_path() /
+                      fmt::format("storyloom-play-{}-{}", ::getpid(), ++counter);
+        std::error_code ignored;
+        std::filesystem::remove_all(dataFolder_, ignored);
+        ownsFolder_ = true;
+    }
+}
+
+PlaySession::~PlaySession() {
+    if (GamePlayerStore::preferenceStore() == prefs_.get()) GamePlayerStore::setPreferenceStore(nullptr);
+    prefs_.reset();
+    if (ownsFolder_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataFolder_, ignored);
+    }
+}
+
+Status PlaySession::fail(int code, std::string message) {
+    exitCode_ = code;
+    return Error{std::move(message)};
+}
+
+Status PlaySession::open() {
+    prefs_ = std::make_unique<PreferenceStore>(dataFolder_);
+    GamePlayerStore::setPreferenceStore(prefs_.get());
+    auto package = Package::open(settings_.package);
+    if (!package) return fail(2, fmt::format("cannot open the package {}: {}", settings_.package, package.error()));
+    package_ = *package;
+    if (Status loaded = loadChapter(); !loaded) return loaded;
+    storePlayerName();
+    return startScene();
+}
+
+Status PlaySession::loadChapter() {
+    std::string asset = fmt::format("Chapter {}", settings_.chapter);
+    auto text = package_->loadText(asset);
+    if (!text) {
+        std::string have;
+        for (const std::string& name : package_->names(AssetKind::text))
+            if (name.rfind("Chapter ", 0) == 0) have += (have.empty() ? "" : ", ") + name;
+        return fail(3, fmt::format("the package {} has no chapter {} ({}): {}", package_->name(), settings_.chapter,
+                                   have.empty() ? "it has no chapters" : "it has " + have, text.error()));
+    }
+    auto script = ChapterScript::parse(*text, package_->name() + "/" + asset);
+    if (!script) return fail(3, fmt::format("{} of {} cannot be read: {}", asset, package_->name(), script.error()));
+    if (script->RowCount() == 0) return fail(3, fmt::format("{} of {} has no rows", asset, package_->name()));
+    script_ = std::make_shared<ChapterScript>(std::move(*script));
+    return success();
+}
+
+void PlaySession::storePlayerName() {
+    const MasterData& data = script_->Script();
+    std::string name = settings_.playerName;
+    if (name.empty())
+        name = GamePlayerStore::loadPlayerData(PlayerDataKeys::GET_PLAYER_NAME_KEY, data.book_id, data.chapter_id);
+    if (name.empty()) name = defaultPlayerName();
+    GamePlayerStore::savePlayerData(PlayerDataKeys::GET_PLAYER_NAME_KEY, name, data.book_id, data.chapter_id);
+}
+
+Status PlaySession::startScene() {
+    registerGamePlayScene(engine_.scenes());
+    Scene& scene = engine_.scenes().loadScene(std::string(gamePlaySceneName));
+    stage_ = GamePlayStage::instance();
+    if (!stage_ || !stage_->dialogController())
+        return fail(8, "the gameplay scene cannot be built (see the log for the template's problems)");
+    DialogController& controller = *stage_->dialogController();
+    controller.setChapterScript(script_);
+
+    Node& play = scene.createNode("PlayMode");
+    auto& chapter = play.addComponent<EditorChapter>();
+    chapter.dialogController = &controller;
+    chapter.resourcesLoader = stage_->resourcesLoader();
+    chapter.package = package_;
+    director_ = &play.addComponent<PlayDirector>();
+    director_->dialogController = &controller;
+    director_->chapter = &chapter;
+    director_->chatSystem = stage_->chatSystem();
+    director_->autoClicker = stage_->autoClicker();
+    director_->autoChoice = stage_->autoChoice();
+    director_->tapLines = settings_.autoPlay || headless_;
+    director_->chooseFirst = settings_.autoPlay || headless_;
+    director_->choices = settings_.choices;
+    for (const RowScreenshot& shot : settings_.rowScreenshots) director_->rowScreenshots[shot.desID] = shot.file;
+    if (!sink_ && settings_.transcript)
+        sink_ = [](const std::string& line) {
+            std::fputs(line.c_str(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        };
+    director_->transcript = sink_;
+
+    if (!drawEveryFrame_) engine_.leavePhase(engine_.service<Renderer>());
+    chapter.LoadEditorChapter();
+    return success();
+}
+
+int PlaySession::run(std::optional<int> frames) {
+    const double start = engine_.clock().time();
+    int frame = 0;
+    while (!engine_.quitRequested()) {
+        if (frames && frame >= *frames) break;
+        if (headless_ && engine_.clock().time() - start > headlessTimeLimit) break;
+        engine_.runFrame();
+        ++frame;
+    }
+    if (!director_) return exitCode_;
+    if (director_->finished()) return exitCode_ = director_->exitCode();
+    if (engine_.quitRequested() && !headless_) return exitCode_ = 0;  // the window was closed
+    logError("Play: stopped after {} frames before the chapter ended (at des_id {})", frame,
+             stage_ && stage_->dialogController() ? stage_->dialogController()->GetCurrectDesID() : 0);
+    return exitCode_ = 5;
+}
+
+}  // namespace sl
