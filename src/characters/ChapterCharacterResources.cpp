@@ -13,7 +13,8 @@ ChapterCharacterResources ChapterCharacterResources::current() {
 }
 
 Sprite ChapterCharacterResources::findDress(std::string_view name) {
-    const std::any* found = resources_ ? resources_->GetResource(ChapterResourceType::Dress, name) : nullptr;
+    const std::any* found =
+        resources_ ? resources_->GetResource(ChapterResourceType::Dress, name) : nullptr;
     if (!found) return {};
     if (const auto* sprite = std::any_cast<Sprite>(found)) return *sprite;
     if (const auto* texture = std::any_cast<TextureRef>(found)) return Sprite(*texture);

@@ -9,7 +9,7 @@ namespace sl {
 class IChapterResources;
 
 class ChapterCharacterResources final : public CharacterResourceSource {
-public:
+  public:
     ChapterCharacterResources(IChapterResources* resources, std::shared_ptr<AssetSource> pictures)
         : resources_(resources), pictures_(std::move(pictures)) {}
 
@@ -20,7 +20,7 @@ public:
     Sprite findDress(std::string_view name) override;
     CharacterPartTemplate findCharacterPart(std::string_view name) override;
 
-private:
+  private:
     IChapterResources* resources_;
     std::shared_ptr<AssetSource> pictures_;
 };

@@ -16,7 +16,8 @@ namespace {
 
 std::optional<std::size_t> slotIndex(DressUpPartType part) {
     const int index = static_cast<int>(part);
-    if (index < 0 || index >= static_cast<int>(CharacterDressUp::slotPaths.size())) return std::nullopt;
+    if (index < 0 || index >= static_cast<int>(CharacterDressUp::slotPaths.size()))
+        return std::nullopt;
     return static_cast<std::size_t>(index);
 }
 
@@ -43,11 +44,17 @@ void copyImage(const Image& from, Image& to) {
 
 }  // namespace
 
-CharacterDressUp::~CharacterDressUp() { DestroyWatch::remove(*this); }
+CharacterDressUp::~CharacterDressUp() {
+    DestroyWatch::remove(*this);
+}
 
-void CharacterDressUp::awake() { findSlots(); }
+void CharacterDressUp::awake() {
+    findSlots();
+}
 
-void CharacterDressUp::onDestroy() { DestroyWatch::remove(*this); }
+void CharacterDressUp::onDestroy() {
+    DestroyWatch::remove(*this);
+}
 
 // --- stored choices ---
 
@@ -58,22 +65,28 @@ std::string CharacterDressUp::GetPlayerChosenID(DressUpPartType part, int bookID
             std::string event = stored(K::CHOOSE_CHAR_EVENT_OUTFIT_KEY, bookID, chapterID);
             return event.empty() ? stored(K::CHOOSE_CHAR_OUTFIT_KEY, bookID, chapterID) : event;
         }
-        case DressUpPartType::NormalOutfit: return stored(K::CHOOSE_CHAR_OUTFIT_KEY, bookID, chapterID);
+        case DressUpPartType::NormalOutfit:
+            return stored(K::CHOOSE_CHAR_OUTFIT_KEY, bookID, chapterID);
         case DressUpPartType::EventOverrideOutfit:
             return stored(K::CHOOSE_CHAR_EVENT_OUTFIT_KEY, bookID, chapterID);
-        case DressUpPartType::Hair: return stored(K::CHOOSE_CHAR_HAIR_KEY, bookID, chapterID);
+        case DressUpPartType::Hair:
+            return stored(K::CHOOSE_CHAR_HAIR_KEY, bookID, chapterID);
         case DressUpPartType::HairBack: {
             std::string hair = stored(K::CHOOSE_CHAR_HAIR_KEY, bookID, chapterID);
             return hair.empty() ? std::string() : hair + "_back";
         }
-        case DressUpPartType::HeadDress: return stored(K::CHOOSE_CHAR_HEADDRESS_KEY, bookID, chapterID);
-        case DressUpPartType::Necklace: return stored(K::CHOOSE_CHAR_NECKLACE_KEY, bookID, chapterID);
-        case DressUpPartType::Body: return {};
+        case DressUpPartType::HeadDress:
+            return stored(K::CHOOSE_CHAR_HEADDRESS_KEY, bookID, chapterID);
+        case DressUpPartType::Necklace:
+            return stored(K::CHOOSE_CHAR_NECKLACE_KEY, bookID, chapterID);
+        case DressUpPartType::Body:
+            return {};
     }
     return {};
 }
 
-std::string CharacterDressUp::GetPlayerChosenID(CustomCharacterPartType part, int bookID, int chapterID) {
+std::string CharacterDressUp::GetPlayerChosenID(CustomCharacterPartType part, int bookID,
+                                                int chapterID) {
     switch (part) {
         case CustomCharacterPartType::emotion:
             return stored(PlayerDataKeys::CHOOSE_CHAR_FACE_KEY, bookID, chapterID);
@@ -85,7 +98,8 @@ void CharacterDressUp::LoadPlayerChosenDress(DressUpPartType part, int bookID, i
     LoadDress(part, GetPlayerChosenID(part, bookID, chapterID));
 }
 
-void CharacterDressUp::LoadPlayerChosenCharacterPart(CustomCharacterPartType part, int bookID, int chapterID) {
+void CharacterDressUp::LoadPlayerChosenCharacterPart(CustomCharacterPartType part, int bookID,
+                                                     int chapterID) {
     LoadCharacterPart(part, GetPlayerChosenID(part, bookID, chapterID));
 }
 
@@ -165,7 +179,9 @@ void CharacterDressUp::crossFadeCopy(Image& slot) {
     copy.setSiblingIndex(original.siblingIndex() + 1);
     Image& image = copy.addComponent<Image>(slot.sprite());
     copyImage(slot, image);
-    fade(engine().service<TweenManager>(), image, 0, fadeDuration).onComplete([&copy] { copy.destroy(); });
+    fade(engine().service<TweenManager>(), image, 0, fadeDuration).onComplete([&copy] {
+        copy.destroy();
+    });
 }
 
 // --- replacing a part ---
@@ -180,17 +196,20 @@ void CharacterDressUp::LoadCharacterPart(CustomCharacterPartType part, std::stri
     LoadCharacterPart(part, found);
 }
 
-void CharacterDressUp::LoadCharacterPart(CustomCharacterPartType part, const CharacterPartTemplate& partTemplate) {
+void CharacterDressUp::LoadCharacterPart(CustomCharacterPartType part,
+                                         const CharacterPartTemplate& partTemplate) {
     if (!partTemplate || !node().getComponent<CharacterHandler>()) return;
     auto known = loadedCharacterPart_.find(part);
-    if (known != loadedCharacterPart_.end() && known->second.document == partTemplate.document) return;
+    if (known != loadedCharacterPart_.end() && known->second.document == partTemplate.document)
+        return;
     loadedCharacterPart_[part] = partTemplate;
     placePart(part, partTemplate);
 }
 
 // The copy takes the old container's place in the drawing order; the old variants and their
 // container go. With no container (or variants straight under the root) the copy goes on top.
-void CharacterDressUp::placePart(CustomCharacterPartType part, const CharacterPartTemplate& source) {
+void CharacterDressUp::placePart(CustomCharacterPartType part,
+                                 const CharacterPartTemplate& source) {
     CharacterHandler& handler = *node().getComponent<CharacterHandler>();
     const std::string_view name = customCharacterPartName(part);
     std::unique_ptr<Node> copy = instantiate(*source.document, {source.pictures.get(), nullptr});

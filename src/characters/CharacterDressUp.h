@@ -19,12 +19,12 @@ namespace sl {
 class Image;
 
 class CharacterDressUp : public Component, public DestroyListener {
-public:
+  public:
     static constexpr double fadeDuration = 0.2;
     // The slots of DressUpPartType 0..5, found by these paths below the character root.
     static constexpr std::array<std::string_view, 6> slotPaths{
-        "characterGroup/bodyMask/body",        "characterGroup/outfitMask/body",
-        "characterGroup/hairFrontLayout/hair", "characterGroup/hairBackLayer/hair",
+        "characterGroup/bodyMask/body",          "characterGroup/outfitMask/body",
+        "characterGroup/hairFrontLayout/hair",   "characterGroup/hairBackLayer/hair",
         "characterGroup/headdress/headdressObj", "characterGroup/necklace/necklaceObj"};
 
     ~CharacterDressUp() override;
@@ -58,11 +58,11 @@ public:
 
     void onWatchedDestroyed(const void* nodeOrComponent) override;
 
-protected:
+  protected:
     void awake() override;
     void onDestroy() override;
 
-private:
+  private:
     void findSlots();
     void crossFadeCopy(Image& slot);
     Sprite lookUpDress(std::string_view name);

@@ -44,9 +44,13 @@ CharacterHandler::Part& CharacterHandler::PartList::set(std::string_view name) {
 
 // --- lifetime ---
 
-CharacterHandler::~CharacterHandler() { DestroyWatch::remove(*this); }
+CharacterHandler::~CharacterHandler() {
+    DestroyWatch::remove(*this);
+}
 
-void CharacterHandler::awake() { ensureRegistered(); }
+void CharacterHandler::awake() {
+    ensureRegistered();
+}
 
 void CharacterHandler::onDestroy() {
     DestroyWatch::remove(*this);
@@ -101,10 +105,13 @@ void CharacterHandler::dropDestroyedVariants() {
 
 void CharacterHandler::onWatchedDestroyed(const void* gone) {
     for (Part& part : parts_.parts) {
-        std::erase_if(part.PartVariantList, [gone](const PartVariant& v) { return v.PartTransform == gone; });
+        std::erase_if(part.PartVariantList,
+                      [gone](const PartVariant& v) { return v.PartTransform == gone; });
         if (part.active_ == gone) part.active_ = nullptr;
     }
-    std::erase_if(pending_, [gone](const PendingSwitch& p) { return p.activating == gone || p.previous == gone; });
+    std::erase_if(pending_, [gone](const PendingSwitch& p) {
+        return p.activating == gone || p.previous == gone;
+    });
 }
 
 // --- switching ---
@@ -148,7 +155,9 @@ void CharacterHandler::activate(Node& target, Node* previous) {
     });
 }
 
-void CharacterHandler::finishActivation(Node& target) { resolvePending(target); }
+void CharacterHandler::finishActivation(Node& target) {
+    resolvePending(target);
+}
 
 void CharacterHandler::resolvePending(Node& activating) {
     auto it = std::find_if(pending_.begin(), pending_.end(),
@@ -207,7 +216,9 @@ void CharacterHandler::discardVariants(std::string_view partName) {
     for (const PartVariant& v : variants) {
         Node* at = v.PartTransform;
         if (!at) continue;
-        std::erase_if(pending_, [at](const PendingSwitch& p) { return p.activating == at || p.previous == at; });
+        std::erase_if(pending_, [at](const PendingSwitch& p) {
+            return p.activating == at || p.previous == at;
+        });
         if (auto* group = at->getComponent<AlphaGroup>()) tweens.kill(group);
         at->setActive(false);
         at->destroy();

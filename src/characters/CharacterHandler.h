@@ -23,7 +23,7 @@ class AlphaGroup;
 class Node;
 
 class CharacterHandler : public Component, public DestroyListener {
-public:
+  public:
     static constexpr std::string_view partIDRegex = "_[0-9]{1,2}$";
     static constexpr double fadeDuration = 0.2;
     static constexpr std::string_view emotionPart = "emotion";
@@ -36,7 +36,7 @@ public:
     };
 
     class Part {
-    public:
+      public:
         explicit Part(std::string name) : PartName(std::move(name)) {}
         std::string PartName;
         std::vector<PartVariant> PartVariantList;  // in the order found
@@ -45,13 +45,13 @@ public:
         // The last variant with the id, or null.
         const PartVariant* findVariant(int id) const;
 
-    private:
+      private:
         friend class CharacterHandler;
         Node* active_ = nullptr;
     };
 
     class PartList {
-    public:
+      public:
         std::vector<Part> parts;
         // The last part with the name, or null.
         Part* operator[](std::string_view name);
@@ -83,11 +83,11 @@ public:
 
     void onWatchedDestroyed(const void* nodeOrComponent) override;
 
-protected:
+  protected:
     void awake() override;
     void onDestroy() override;
 
-private:
+  private:
     // A variant fading in whose switch still has to switch the previous variant off.
     struct PendingSwitch {
         Node* activating;

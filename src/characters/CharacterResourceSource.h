@@ -19,7 +19,7 @@ struct CharacterPartTemplate {
 };
 
 class CharacterResourceSource {
-public:
+  public:
     virtual ~CharacterResourceSource() = default;
     // The `Dress` picture of that name; an invalid sprite when there is none.
     virtual Sprite findDress(std::string_view name) = 0;

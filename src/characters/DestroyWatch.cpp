@@ -17,7 +17,8 @@ void DestroyWatch::remove(DestroyListener& listener) {
 
 void DestroyWatch::onDestroyed(const void* nodeOrComponent) {
     // By index, so that a listener added while others are told is safe.
-    for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->onWatchedDestroyed(nodeOrComponent);
+    for (std::size_t i = 0; i < listeners_.size(); ++i)
+        listeners_[i]->onWatchedDestroyed(nodeOrComponent);
 }
 
 }  // namespace sl

@@ -8,15 +8,15 @@
 namespace sl {
 
 class DestroyListener {
-public:
+  public:
     virtual void onWatchedDestroyed(const void* nodeOrComponent) = 0;
 
-protected:
+  protected:
     ~DestroyListener() = default;
 };
 
 class DestroyWatch final : public EngineService {
-public:
+  public:
     // Listeners add themselves when they first keep a pointer and remove themselves when they
     // go; removing one that is not there does nothing.
     static void add(DestroyListener& listener);
@@ -24,7 +24,7 @@ public:
 
     void onDestroyed(const void* nodeOrComponent) override;
 
-private:
+  private:
     std::vector<DestroyListener*> listeners_;
 };
 

@@ -25,7 +25,8 @@ enum class CustomCharacterPartType : int {
 
 constexpr std::string_view customCharacterPartName(CustomCharacterPartType part) {
     switch (part) {
-        case CustomCharacterPartType::emotion: return "emotion";
+        case CustomCharacterPartType::emotion:
+            return "emotion";
     }
     return "";
 }

@@ -13,7 +13,7 @@ class Node;
 inline constexpr std::string_view MYCHARACTER_TAG = "myCharacter";
 
 class NodeTag : public Component {
-public:
+  public:
     explicit NodeTag(std::string tag = {}) : tag_(std::move(tag)) {}
 
     const std::string& tag() const { return tag_; }
@@ -22,7 +22,7 @@ public:
     // Whether any NodeTag on the node carries the tag.
     static bool hasTag(const Node& node, std::string_view tag);
 
-private:
+  private:
     std::string tag_;
 };
 

@@ -31,7 +31,7 @@ std::shared_ptr<const TemplateDocument> faceTemplate(const std::string& name, in
 }
 
 class CharacterDressUpTest : public CharacterFixture {
-protected:
+  protected:
     CharacterDressUpTest() {
         registerRenderComponents();
         registerCharacterComponents();
@@ -84,7 +84,9 @@ protected:
 
 TEST_F(CharacterDressUpTest, StoredChoicesAreReadUnderTheirKeys) {
     auto chosen = [&](Part p) { return CharacterDressUp::GetPlayerChosenID(p, book, chapter); };
-    auto face = [&] { return CharacterDressUp::GetPlayerChosenID(CustomCharacterPartType::emotion, book, chapter); };
+    auto face = [&] {
+        return CharacterDressUp::GetPlayerChosenID(CustomCharacterPartType::emotion, book, chapter);
+    };
     for (Part p : {Part::Body, Part::SelectedOutfit, Part::Hair, Part::HairBack, Part::HeadDress,
                    Part::Necklace, Part::NormalOutfit, Part::EventOverrideOutfit})
         EXPECT_EQ(chosen(p), "") << "nothing stored: " << static_cast<int>(p);
@@ -111,7 +113,8 @@ TEST_F(CharacterDressUpTest, StoredChoicesAreReadUnderTheirKeys) {
     EXPECT_EQ(chosen(Part::EventOverrideOutfit), "outfit_event");
     EXPECT_EQ(CharacterDressUp::GetPlayerChosenID(Part::SelectedOutfit, book + 1, chapter), "")
         << "choices belong to their book";
-    EXPECT_EQ(CharacterDressUp::GetPlayerChosenID(Part::SelectedOutfit, book, chapter + 4), "outfit_event")
+    EXPECT_EQ(CharacterDressUp::GetPlayerChosenID(Part::SelectedOutfit, book, chapter + 4),
+              "outfit_event")
         << "and to every chapter of it";
 }
 
@@ -151,7 +154,8 @@ TEST_F(CharacterDressUpTest, NewPictureShowsAtOnceUnderAFadingCopyOfTheOld) {
     EXPECT_EQ(shown(d, Part::SelectedOutfit), "outfit_2");
     ASSERT_EQ(outfitLayer.childCount(), 2u);
     Node& copy = *outfitLayer.child(1);
-    EXPECT_EQ(copy.siblingIndex(), d.getDressPartImage(Part::SelectedOutfit)->node().siblingIndex() + 1);
+    EXPECT_EQ(copy.siblingIndex(),
+              d.getDressPartImage(Part::SelectedOutfit)->node().siblingIndex() + 1);
     EXPECT_EQ(copy.getComponent<Image>()->sprite().texture->name(), "outfit_1");
 
     engine.runFrames(framesPerFade / 2);

@@ -15,7 +15,7 @@ namespace {
 using Handler = CharacterHandler;
 
 class CharacterHandlerTest : public CharacterFixture {
-protected:
+  protected:
     Node& root = scene().createNode("char_9");
     Node& group = root.createChild("characterGroup");
     Node& face = group.createChild("face");
@@ -23,7 +23,8 @@ protected:
     // emotion_0 on, emotion_1..count-1 off, all with alpha groups unless listed.
     void emotions(int count, std::vector<int> withoutGroup = {}) {
         for (int i = 0; i < count; ++i) {
-            bool grouped = std::find(withoutGroup.begin(), withoutGroup.end(), i) == withoutGroup.end();
+            bool grouped =
+                std::find(withoutGroup.begin(), withoutGroup.end(), i) == withoutGroup.end();
             variant(face, "emotion_" + std::to_string(i), i == 0, grouped);
         }
     }
@@ -98,7 +99,8 @@ TEST_F(CharacterHandlerTest, SwitchToTheActiveIdDoesNothingEvenWhenAnotherNodeHa
     handler().ChangeEmotion(7);
     EXPECT_EQ(tweens().activeCount(), 0u);
     EXPECT_FALSE(on(*face.find("emotion_07")));
-    EXPECT_EQ(handler().AppearanceParts()["emotion"]->ActiveVariant()->PartTransform, face.find("emotion_7"));
+    EXPECT_EQ(handler().AppearanceParts()["emotion"]->ActiveVariant()->PartTransform,
+              face.find("emotion_7"));
 }
 
 TEST_F(CharacterHandlerTest, UnknownPartOrIdDoesNothing) {
@@ -155,7 +157,8 @@ struct QuickSwitchCase {
     int endsOn;
 };
 
-class QuickSwitches : public CharacterHandlerTest, public testing::WithParamInterface<QuickSwitchCase> {};
+class QuickSwitches : public CharacterHandlerTest,
+                      public testing::WithParamInterface<QuickSwitchCase> {};
 
 TEST_P(QuickSwitches, EveryPreviousVariantEndsSwitchedOff) {
     SCOPED_TRACE(GetParam().what);
@@ -177,13 +180,16 @@ TEST_P(QuickSwitches, EveryPreviousVariantEndsSwitchedOff) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, QuickSwitches,
-    testing::Values(QuickSwitchCase{"second while the first fades in", {{1, 2}, {2, 0}}, 2},
-                    QuickSwitchCase{"back to the first while it is still shown", {{1, 2}, {0, 0}}, 0},
-                    QuickSwitchCase{"back while the first fades out", {{1, 14}, {0, 0}}, 0},
-                    QuickSwitchCase{"to a variant without a group while one fades in", {{1, 2}, {3, 0}}, 3},
-                    QuickSwitchCase{"three in one frame", {{1, 0}, {2, 0}, {1, 0}}, 1},
-                    QuickSwitchCase{"away from a groupless variant", {{3, 1}, {2, 0}}, 2}),
-    [](const testing::TestParamInfo<QuickSwitchCase>& p) { return "case" + std::to_string(p.index); });
+    testing::Values(
+        QuickSwitchCase{"second while the first fades in", {{1, 2}, {2, 0}}, 2},
+        QuickSwitchCase{"back to the first while it is still shown", {{1, 2}, {0, 0}}, 0},
+        QuickSwitchCase{"back while the first fades out", {{1, 14}, {0, 0}}, 0},
+        QuickSwitchCase{"to a variant without a group while one fades in", {{1, 2}, {3, 0}}, 3},
+        QuickSwitchCase{"three in one frame", {{1, 0}, {2, 0}, {1, 0}}, 1},
+        QuickSwitchCase{"away from a groupless variant", {{3, 1}, {2, 0}}, 2}),
+    [](const testing::TestParamInfo<QuickSwitchCase>& p) {
+        return "case" + std::to_string(p.index);
+    });
 
 TEST_F(CharacterHandlerTest, VariantDestroyedFromOutsideIsDropped) {
     emotions(3);

@@ -22,11 +22,12 @@
 namespace sl::test {
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         static int counter = 0;
         path_ = std::filesystem::temp_directory_path() /
-                ("storyloom-characters-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+                ("storyloom-characters-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(++counter));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -38,13 +39,13 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Pictures and face templates by name, counting the look-ups.
 class FakeCharacterResources : public CharacterResourceSource {
-public:
+  public:
     std::map<std::string, Sprite, std::less<>> dresses;
     std::map<std::string, CharacterPartTemplate, std::less<>> parts;
 
@@ -59,7 +60,7 @@ public:
 };
 
 class CharacterFixture : public testing::Test {
-protected:
+  protected:
     static constexpr int book = 1;
     static constexpr int chapter = 1;
     static constexpr int framesPerFade = 12;  // 0.2 s at the fixed 1/60 s step
