@@ -9,6 +9,7 @@
 #include "characters/support/BookFolder.h"
 #include "characters/support/CharacterFixture.h"
 #include "platform/core/Log.h"
+#include "platform/render/Canvas.h"
 #include "platform/template/Instantiate.h"
 #include "platform/template/RenderComponents.h"
 #include "story/data/PlayerDataKeys.h"
@@ -160,6 +161,40 @@ TEST_F(DemoCharactersTest, CharactersOnAPortraitScreen) {
     engine.runFrames(3 * framesPerFade);
     engine.runFrame();
     ASSERT_TRUE(phone.savePng(screenshot("characters_stage.png")));
+}
+
+// The presenters may hold characters on a canvas, where a picture fills its node's rectangle:
+// the templates size every picture node as its picture, so both ways draw the same.
+TEST_F(DemoCharactersTest, TemplatesDrawTheSameUnderACanvas) {
+    makeCamera();
+    const float bottom = -Camera2D::defaultOrthographicSize;
+    Node& inWorld = make("char_3", {0, bottom});
+    inWorld.getComponent<CharacterHandler>()->ChangeBackGroundImage(2);
+    engine.runFrames(2 * framesPerFade + 2);
+    PixelBuffer world = renderer.capture();
+
+    inWorld.setActive(false);
+    Node& canvas = scene().createNode("Canvas");
+    canvas.addComponent<Canvas>();
+    Node& stage = canvas.createChild("Characters");
+    const float canvasUnitsPerWorldUnit =
+        Canvas::referenceSize.y / (2 * Camera2D::defaultOrthographicSize);
+    stage.setLocalPosition({0, -Canvas::referenceSize.y / 2});
+    stage.setLocalScale({canvasUnitsPerWorldUnit, canvasUnitsPerWorldUnit});
+    Node& onCanvas = make("char_3", {0, 0});
+    onCanvas.setParent(&stage, false);
+    onCanvas.getComponent<CharacterHandler>()->ChangeBackGroundImage(2);
+    engine.runFrames(2 * framesPerFade + 2);
+    PixelBuffer ui = renderer.capture();
+
+    int compared = 0, different = 0;
+    for (int y = 0; y < world.height; y += 7)
+        for (int x = 0; x < world.width; x += 7) {
+            Rgba8 a = world.at(x, y), b = ui.at(x, y);
+            ++compared;
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24) ++different;
+        }
+    EXPECT_LT(different, compared / 50) << different << " of " << compared << " samples differ";
 }
 
 }  // namespace
