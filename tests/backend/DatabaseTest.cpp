@@ -16,6 +16,13 @@ namespace {
 using test::DatabaseKind;
 using test::TestDatabase;
 
+AccountRecord account(std::string userId, std::int64_t gems = 0) {
+    AccountRecord a;
+    a.userId = std::move(userId);
+    a.gems = gems;
+    return a;
+}
+
 class ServerDatabase : public ::testing::TestWithParam<DatabaseKind> {
   protected:
     std::unique_ptr<Database> open() {
@@ -70,8 +77,9 @@ TEST_P(ServerDatabase, ParametersAreNeverReadAsSql) {
     auto db = open();
     ASSERT_TRUE(db);
     const std::string hostile = "x'); DROP TABLE accounts; --";
-    AccountRecord account{.userId = hostile, .facebookId = "$1 ?1 '' \"", .gems = 3, .keys = 4};
-    ASSERT_TRUE(db->transact([&](SqlSession& s) { return AccountTable::insert(s, account); }).ok());
+    AccountRecord stored = account(hostile, 3);
+    stored.facebookId = "$1 ?1 '' \"";
+    ASSERT_TRUE(db->transact([&](SqlSession& s) { return AccountTable::insert(s, stored); }).ok());
     std::optional<AccountRecord> found;
     Status read = db->read([&](SqlSession& s) -> Status {
         auto r = AccountTable::find(s, hostile, false);
@@ -81,7 +89,7 @@ TEST_P(ServerDatabase, ParametersAreNeverReadAsSql) {
     });
     ASSERT_TRUE(read.ok()) << read.error();
     ASSERT_TRUE(found);
-    EXPECT_EQ(found->facebookId, account.facebookId);
+    EXPECT_EQ(found->facebookId, stored.facebookId);
     EXPECT_EQ(found->gems, 3);
 }
 
@@ -89,7 +97,7 @@ TEST_P(ServerDatabase, AFailedTransactionLeavesNothingBehind) {
     auto db = open();
     ASSERT_TRUE(db);
     Status failed = db->transact([](SqlSession& s) -> Status {
-        if (auto st = AccountTable::insert(s, {.userId = "u1", .gems = 1}); !st) return st;
+        if (auto st = AccountTable::insert(s, account("u1", 1)); !st) return st;
         return Error{"stop here"};
     });
     EXPECT_FALSE(failed.ok());
@@ -129,8 +137,8 @@ TEST_P(ServerDatabase, ConcurrentTransactionsCommitOrFailEachOnTheirOwn) {
     for (int i = 0; i < kWorks; ++i)
         threads.emplace_back([&, i] {
             results[static_cast<size_t>(i)] = db->transact([i](SqlSession& s) -> Status {
-                AccountRecord a{.userId = "u" + std::to_string(i), .gems = i};
-                if (auto st = AccountTable::insert(s, a); !st) return st;
+                if (auto st = AccountTable::insert(s, account("u" + std::to_string(i), i)); !st)
+                    return st;
                 if (i % 3 == 0) return Error{"refused"};  // after its insert: must be undone
                 return success();
             });
@@ -161,7 +169,7 @@ TEST_P(ServerPostgres, LostConnectionsAreRepairedBeforeTheNextWork) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (int i = 0; i < 4; ++i) {
         Status wrote = db->transact([&](SqlSession& s) {
-            return AccountTable::insert(s, {.userId = "after-" + std::to_string(i)});
+            return AccountTable::insert(s, account("after-" + std::to_string(i)));
         });
         EXPECT_TRUE(wrote.ok()) << wrote.error();
         Status read = db->read([](SqlSession& s) -> Status {
