@@ -102,12 +102,14 @@ void ChatDialogSystem::showCharacter(const DialogActionType& line, const std::st
         characterDoAction(*onStage, line);
         return;
     }
+    if (missingCharacters_.contains(name)) return;
     DialogController* controller = DialogController::instanceOrNull();
     IChapterResources* resources = controller ? controller->chapterResources() : nullptr;
     const std::any* found = resources ? resources->GetResource(ChapterResourceType::Character, name) : nullptr;
     Node* const* character = found ? std::any_cast<Node*>(found) : nullptr;
     if (!character || !*character) {
         logWarning("Character not found! {}", name);
+        missingCharacters_.insert(name);
         return;
     }
     enterCharacter(**character, line, name);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,8 @@ private:
     std::optional<DialogActionType> current_;
     std::uint64_t lineSerial_ = 0;
     bool templateMissingLogged_ = false;
+    // Characters the resources lack: named once, then left out without asking again.
+    std::set<std::string, std::less<>> missingCharacters_;
 };
 
 }  // namespace sl

@@ -36,7 +36,7 @@ void PlayDirector::start() {
 
 void PlayDirector::setHelpers(bool on) {
     if (autoClicker) autoClicker->SetON(on && tapLines);
-    if (autoChoice) autoChoice->SetON(on && chooseFirst && nextChoice_ >= choices.size());
+    if (autoChoice) autoChoice->SetON(on && chooseFirst && nextChoice_ >= choices.size() && !letRunOut_);
 }
 
 // The interpreter found no later row to go on to.
@@ -83,6 +83,10 @@ void PlayDirector::enterRow(int index) {
     lastIndex_ = index;
     enteredAt_ = engine().clock().time();
     choicesHandled_ = false;
+    if (letRunOut_) {
+        letRunOut_ = false;
+        setHelpers(true);
+    }
     ++rowsEntered_;
     const ActionList* row = dialogController->CurrectAction();
     if (!row) return;
@@ -135,7 +139,10 @@ void PlayDirector::takeScriptedChoice() {
                                             dialogController->GetCurrectDesID(), offered));
         return;
     }
-    if (choice > 0) chatSystem->choiceButtonAt(choice - 1)->OnClick();
+    if (choice > 0)
+        chatSystem->choiceButtonAt(choice - 1)->OnClick();
+    else
+        letRunOut_ = true;  // not even the automatic chooser takes these
     setHelpers(true);
 }
 

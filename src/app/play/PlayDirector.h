@@ -74,6 +74,7 @@ private:
     int rowsEntered_ = 0;
     bool choicesHandled_ = false;
     bool shotPending_ = false;
+    bool letRunOut_ = false;
     std::size_t nextChoice_ = 0;
     TextProcessorLibrary* processors_ = nullptr;
 };
