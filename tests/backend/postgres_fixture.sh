@@ -27,6 +27,8 @@ as_owner() {
 case "$command" in
 start)
   [ -x "$bin/initdb" ] || { echo "PostgreSQL server binaries not found in $bin" >&2; exit 1; }
+  # A run that was cut short left its server behind: stop that one first.
+  [ -f "$state" ] && "$0" stop "$state" >/dev/null
   dir=$(mktemp -d /tmp/storyloom-pg.XXXXXX)
   owner=""
   if [ "$(id -u)" -eq 0 ]; then
