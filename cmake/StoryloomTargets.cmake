@@ -27,12 +27,12 @@ function(storyloom_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} storyloom_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     STORYLOOM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" STORYLOOM_BUILD_DIR="${PROJECT_BINARY_DIR}")
   storyloom_target_defaults(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software")
+  # The test main sets SDL's headless drivers (see tests/support/TestMain.cpp).
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # storyloom_bench(NAME SOURCES ... DEPS ...)

@@ -18,6 +18,14 @@ T* enabledComponent(const Node& node) {
     return nullptr;
 }
 
+// Stable and allocation-free (std::stable_sort takes a buffer every frame); the lists it sorts
+// hold a few cameras, canvases or covers.
+template <class T, class Less>
+void stableSortSmall(std::vector<T>& v, Less less) {
+    for (std::size_t i = 1; i < v.size(); ++i)
+        for (std::size_t j = i; j > 0 && less(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+}
+
 Affine canvasToScreen(Vec2 screen) {
     const float s = Canvas::scaleFor(screen);
     return {s, 0, 0, -s, screen.x * 0.5f, screen.y * 0.5f};
@@ -45,8 +53,8 @@ void DrawOrder::build(SceneManager& scenes, Vec2 screenSize) {
     for (Scene* scene : {&scenes.activeScene(), &scenes.persistentScene()})
         for (const auto& top : scene->root().children()) walkWorld(*top, Affine{}, Groups{});
 
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](const Camera2D* a, const Camera2D* b) { return a->depth() < b->depth(); });
+    stableSortSmall(cameras_,
+                    [](const Camera2D* a, const Camera2D* b) { return a->depth() < b->depth(); });
     for (const Camera2D* camera : cameras_) {
         const Affine view = camera->worldToScreen(screenSize);
         for (const WorldNode& w : world_) {
@@ -57,11 +65,12 @@ void DrawOrder::build(SceneManager& scenes, Vec2 screenSize) {
         }
     }
 
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const CanvasRoot& a, const CanvasRoot& b) { return a.order < b.order; });
+    stableSortSmall(canvases_,
+                    [](const CanvasRoot& a, const CanvasRoot& b) { return a.order < b.order; });
     const Affine base = canvasToScreen(screenSize);
     const Vec2 visible = screenSize * (1.0f / Canvas::scaleFor(screenSize));
-    std::vector<std::size_t> canvasStarts;
+    std::vector<std::size_t>& canvasStarts = canvasStarts_;
+    canvasStarts.clear();
     for (const CanvasRoot& root : canvases_) {
         canvasStarts.push_back(items_.size());
         root.node->setSize(visible);
@@ -70,12 +79,11 @@ void DrawOrder::build(SceneManager& scenes, Vec2 screenSize) {
     if (covers_.empty()) return;
 
     // Each cover goes after the canvases whose order is not above its own.
-    std::stable_sort(covers_.begin(), covers_.end(),
-                     [](const CoverEffect* a, const CoverEffect* b) {
-                         return a->sortingOrder() < b->sortingOrder();
-                     });
-    std::vector<DrawItem> merged;
-    merged.reserve(items_.size() + covers_.size());
+    stableSortSmall(covers_, [](const CoverEffect* a, const CoverEffect* b) {
+        return a->sortingOrder() < b->sortingOrder();
+    });
+    std::vector<DrawItem>& merged = merged_;
+    merged.clear();
     const std::size_t worldEnd = canvasStarts.empty() ? items_.size() : canvasStarts.front();
     merged.insert(merged.end(), items_.begin(), items_.begin() + static_cast<long>(worldEnd));
     std::size_t nextCover = 0;

@@ -65,6 +65,9 @@ class DrawOrder {
     std::vector<CanvasRoot> canvases_;
     std::vector<const Camera2D*> cameras_;
     std::vector<const CoverEffect*> covers_;
+    // Kept between frames so that building the order allocates nothing once warm.
+    std::vector<std::size_t> canvasStarts_;
+    std::vector<DrawItem> merged_;
 };
 
 }  // namespace sl
