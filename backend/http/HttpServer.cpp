@@ -64,9 +64,11 @@ class HttpServer::AccessLog {
         auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                           std::chrono::steady_clock::now() - requestStart)
                           .count();
+        // A package is sent by a provider: its size is the content length, not the body's.
+        size_t bytes = res.body.empty() ? res.content_length_ : res.body.size();
         logger_->info("{}",
                       redactTokens(fmt::format("{} {} {} {} {} {}us", req.remote_addr, req.method,
-                                               req.path, res.status, res.body.size(), micros)));
+                                               req.path, res.status, bytes, micros)));
     }
 
     void flush() { logger_->flush(); }
@@ -108,10 +110,18 @@ void HttpServer::routes() {
                       res.set_content(std::move(reply.body), kJson);
                   });
     server_->Get(R"(/content/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-        ContentReply reply = serveContent(req.matches[1].str());
-        res.status = reply.status;
-        if (!reply.etag.empty()) res.set_header("ETag", "\"" + reply.etag + "\"");
-        res.set_content(std::move(reply.body), reply.type);
+        auto file = findPackage(req.matches[1].str());
+        if (!file) {
+            res.status = 404;
+            res.set_content(GameApi::notFound().body, kJson);
+            return;
+        }
+        res.set_header("ETag", "\"" + file->sha256 + "\"");
+        // The bytes are shared with the cache, never copied for a download.
+        res.set_content_provider(file->bytes.size(), "application/zip",
+                                 [file](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     return sink.write(file->bytes.data() + offset, length);
+                                 });
     });
     // Unknown paths, oversized bodies and requests httplib could not read get a JSON answer.
     server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
@@ -141,12 +151,11 @@ void HttpServer::routes() {
         });
 }
 
-HttpServer::ContentReply HttpServer::serveContent(const std::string& rest) {
+std::shared_ptr<const PackageFile> HttpServer::findPackage(const std::string& rest) {
     auto parts = splitPath(rest);
-    auto file = parts.size() == 3 ? ctx_.data.content().package(parts[0], parts[1], parts[2])
-                                  : Result<std::shared_ptr<const PackageFile>>(Error{"bad path"});
-    if (!file) return {404, GameApi::notFound().body, kJson, ""};
-    return {200, (*file)->bytes, "application/zip", (*file)->sha256};
+    if (parts.size() != 3) return nullptr;
+    auto file = ctx_.data.content().package(parts[0], parts[1], parts[2]);
+    return file ? *file : nullptr;
 }
 
 Result<int> HttpServer::bind() {

@@ -2,6 +2,7 @@
 // The HTTP face of the server (cpp-httplib): the game's endpoints as form posts under
 // "/Quoria/<name>.php", content packages as files under "/content/<platform>/<patch>/<name>",
 // an access log without tokens, and a stop that lets requests in flight finish.
+#include "backend/content/ContentLibrary.h"
 #include "backend/http/GameApi.h"
 
 #include <memory>
@@ -37,13 +38,8 @@ class HttpServer {
 
   private:
     void routes();
-    struct ContentReply {
-        int status = 200;
-        std::string body;
-        std::string type;
-        std::string etag;
-    };
-    ContentReply serveContent(const std::string& rest);
+    // The package a "/content/<platform>/<patch>/<name>" path names, or null.
+    std::shared_ptr<const PackageFile> findPackage(const std::string& rest);
 
     ServerContext& ctx_;
     HttpOptions options_;
