@@ -140,23 +140,19 @@ void CharacterHandler::activate(Node& target, Node* previous) {
     if (previous && previous != &target) pending_.push_back({&target, previous});
     if (!group) {
         target.setActive(true);
-        finishActivation(target);
+        resolvePending(target);
         return;
     }
     if (target.activeSelf() && group->alpha() >= 1) {
-        finishActivation(target);
+        resolvePending(target);
         return;
     }
     target.setActive(true);
     group->setAlpha(0);
     std::weak_ptr<CharacterHandler*> self = self_;
     fade(engine().service<TweenManager>(), *group, 1, fadeDuration).onComplete([self, &target] {
-        if (auto handler = self.lock()) (*handler)->finishActivation(target);
+        if (auto handler = self.lock()) (*handler)->resolvePending(target);
     });
-}
-
-void CharacterHandler::finishActivation(Node& target) {
-    resolvePending(target);
 }
 
 void CharacterHandler::resolvePending(Node& activating) {

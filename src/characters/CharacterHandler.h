@@ -100,11 +100,12 @@ class CharacterHandler : public Component, public DestroyListener {
     void dropDestroyedVariants();
     void changeActiveVariant(Part& part, int id);
     void activate(Node& target, Node* previous);
-    void finishActivation(Node& target);
     void deactivate(Node& node);
     // Stops a fade on the node's group; a fade-in it stops still switches its previous variant
     // off. True when a fade was running.
     bool stopFade(AlphaGroup& group, Node& node);
+    // The activation of the node is over: its switch's previous variant goes off, unless that
+    // is on show again.
     void resolvePending(Node& activating);
     bool isActiveVariantNode(const Node* node) const;
 
