@@ -109,8 +109,9 @@ SDL_Texture* Texture::makeCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint6
         SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!scaled) return nullptr;
     SDL_Rect src{key.srcX, key.srcY, key.srcW, key.srcH};
+    SDL_Rect dst{0, 0, key.w, key.h};  // SDL_LowerBlit reads both rectangles
     if (key.srcW == key.w && key.srcH == key.h)
-        SDL_LowerBlit(pixels_, &src, scaled, nullptr);
+        SDL_LowerBlit(pixels_, &src, scaled, &dst);
     else
         SDL_SoftStretchLinear(pixels_, &src, scaled, nullptr);
     mirror(scaled, key.flipH, key.flipV);
