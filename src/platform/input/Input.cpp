@@ -52,10 +52,10 @@ Input::~Input() {
 }
 
 void Input::press(Vec2 p) {
-    queue_.push_back({Event::pointerPress, p});
+    queue_.push_back({Event::Kind::pointerPress, p});
 }
 void Input::release(Vec2 p) {
-    queue_.push_back({Event::pointerRelease, p});
+    queue_.push_back({Event::Kind::pointerRelease, p});
 }
 void Input::tap(Vec2 p) {
     press(p);
@@ -66,7 +66,7 @@ void Input::tapNode(const Node& node) {
     tap(renderer_->screenPointOf(node));
 }
 void Input::key(Key k) {
-    queue_.push_back({Event::keyPress, {}, k});
+    queue_.push_back({Event::Kind::keyPress, {}, k});
 }
 
 bool Input::keyPressed(Key k) const {
@@ -95,13 +95,13 @@ void Input::runPhase(FramePhase phase) {
 
 void Input::handle(const Event& e) {
     switch (e.kind) {
-        case Event::pointerPress:
+        case Event::Kind::pointerPress:
             pointerDown(e.position);
             break;
-        case Event::pointerRelease:
+        case Event::Kind::pointerRelease:
             pointerUp(e.position);
             break;
-        case Event::keyPress:
+        case Event::Kind::keyPress:
             keyDown(e.keyValue);
             break;
     }

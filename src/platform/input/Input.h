@@ -55,7 +55,7 @@ class Input : public EngineService {
 
   private:
     struct Event {
-        enum Kind { pointerPress, pointerRelease, keyPress } kind;
+        enum class Kind { pointerPress, pointerRelease, keyPress } kind;
         Vec2 position;
         Key keyValue = Key::other;
     };

@@ -57,19 +57,19 @@ void Input::pollWindow() {
             // Touches arrive as mouse events too (SDL makes them), so fingers are not read twice.
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT)
-                    handle({Event::pointerPress,
+                    handle({Event::Kind::pointerPress,
                             toScreen(e.button.windowID, e.button.x, e.button.y, screen)});
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT)
-                    handle({Event::pointerRelease,
+                    handle({Event::Kind::pointerRelease,
                             toScreen(e.button.windowID, e.button.x, e.button.y, screen)});
                 break;
             case SDL_MOUSEMOTION:
                 pointerPosition_ = toScreen(e.motion.windowID, e.motion.x, e.motion.y, screen);
                 break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat) handle({Event::keyPress, {}, keyOf(e.key.keysym.sym)});
+                if (!e.key.repeat) handle({Event::Kind::keyPress, {}, keyOf(e.key.keysym.sym)});
                 break;
             default:
                 break;
