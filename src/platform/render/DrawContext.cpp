@@ -45,7 +45,6 @@ void DrawContext::drawTexture(const Texture& texture, RectF local, RectF source,
         source = {0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())};
     const SDL_Color c = toSdl(tint, alpha_);
     if (c.a == 0) return;
-    SDL_Texture* tex = texture.sdlTexture();
     if (axisAligned(transform_)) {
         const Vec2 tl = transform_.apply({local.x, local.y + local.h});
         const Vec2 br = transform_.apply({local.x + local.w, local.y});
@@ -59,6 +58,8 @@ void DrawContext::drawTexture(const Texture& texture, RectF local, RectF source,
                          std::max(tl.x, br.x), std::max(tl.y, br.y), flipH, flipV, c);
             return;
         }
+        SDL_Texture* tex = texture.sdlTexture();
+        if (!tex) return;
         SDL_FRect dst{std::min(tl.x, br.x), std::min(tl.y, br.y), std::abs(br.x - tl.x),
                       std::abs(br.y - tl.y)};
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
@@ -135,14 +136,16 @@ void DrawContext::drawSoftware(const Texture& texture, const SDL_Rect& src, floa
     const SDL_Rect dst{left, top, static_cast<int>(std::lround(x1)) - left,
                        static_cast<int>(std::lround(y1)) - top};
     if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
-    SDL_Texture* tex = texture.sdlTexture();
+    SDL_Texture* tex = nullptr;
     const SDL_Rect* from = &src;
     if (dst.w != src.w || dst.h != src.h || flipH || flipV) {
         tex = texture.scaledCopy(sdl_, {src.x, src.y, src.w, src.h, dst.w, dst.h, flipH, flipV},
                                  renderer_.frameIndex());
         from = nullptr;
-        if (!tex) return;
+    } else {
+        tex = texture.sdlTexture();
     }
+    if (!tex) return;
     SDL_SetTextureBlendMode(
         tex, texture.opaque() && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
@@ -157,6 +160,7 @@ void DrawContext::drawTriangles(const Texture* texture, std::span<const DrawVert
     if (texture) {
         if (!texture->valid()) return;
         tex = texture->sdlTexture();
+        if (!tex) return;
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);  // vertex colours may carry alpha

@@ -6,6 +6,7 @@
 // the screenshots asked for.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -89,6 +90,11 @@ class Renderer : public EngineService {
     // For code inside src/platform only.
     SDL_Renderer* sdlRenderer() const { return sdl_; }
     bool isSoftware() const { return software_; }
+    // From an SDL surface that the texture takes over (freed here when it keeps no pixels or
+    // no texture can be made), not cached. One in ARGB8888 is drawn from without a copy in
+    // software mode; opaque, when the caller knows it, saves scanning the pixels.
+    TextureRef adoptSurface(SDL_Surface* surface, std::string name = {},
+                            std::optional<bool> opaque = std::nullopt);
 
   private:
     Renderer(Engine& engine, SDL_Window* window, SDL_Renderer* sdl);
@@ -96,7 +102,11 @@ class Renderer : public EngineService {
     void drawItems();
     void drawNode(const DrawItem& item);
     void takeScreenshots();
-    TextureRef adopt(SDL_Surface* surface, std::string name, bool cache);
+    // owned: the surface is the texture's from here on (see adoptSurface).
+    TextureRef adopt(SDL_Surface* surface, bool owned, std::string name, bool cache,
+                     std::optional<bool> opaque = std::nullopt);
+    SDL_Surface* softwarePixels(SDL_Surface* surface, bool owned);
+    void keep(const TextureRef& texture, bool cache);
     TextureRef loadSurface(SDL_Surface* surface, const std::string& key, const char* what);
     void clearScreen();
     void present();

@@ -29,9 +29,7 @@ TextureRef Renderer::loadSurface(SDL_Surface* surface, const std::string& key, c
         cache_[key] = nullptr;
         return nullptr;
     }
-    TextureRef texture = adopt(surface, key, true);
-    SDL_FreeSurface(surface);
-    return texture;
+    return adopt(surface, true, key, true);
 }
 
 TextureRef Renderer::findTexture(const std::string& nameOrPath) const {
@@ -55,36 +53,64 @@ TextureRef Renderer::createTexture(int width, int height, std::span<const std::u
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(rgba.data()), width, height,
                                            32, width * 4, SDL_PIXELFORMAT_RGBA8888);
     if (!surface) return nullptr;
-    TextureRef texture = adopt(surface, std::move(name), false);
+    TextureRef texture = adopt(surface, false, std::move(name), false);
     SDL_FreeSurface(surface);
     return texture;
 }
 
 TextureRef Renderer::createTexture(SDL_Surface* surface, std::string name) {
     if (!surface) return nullptr;
-    return adopt(surface, std::move(name), false);
+    return adopt(surface, false, std::move(name), false);
 }
 
-TextureRef Renderer::adopt(SDL_Surface* surface, std::string name, bool cache) {
-    if (!sdl_) return nullptr;
-    SDL_Texture* sdlTexture = SDL_CreateTextureFromSurface(sdl_, surface);
-    if (!sdlTexture) {
-        logError("Renderer: texture \"{}\" could not be made: {}", name, SDL_GetError());
+TextureRef Renderer::adoptSurface(SDL_Surface* surface, std::string name,
+                                  std::optional<bool> opaque) {
+    if (!surface) return nullptr;
+    return adopt(surface, true, std::move(name), false, opaque);
+}
+
+TextureRef Renderer::adopt(SDL_Surface* surface, bool owned, std::string name, bool cache,
+                           std::optional<bool> opaque) {
+    const int width = surface->w, height = surface->h;
+    TextureRef texture;
+    if (software_) {
+        // Drawn from the pixels; its SDL texture is made on first use (see Texture).
+        if (SDL_Surface* pixels = softwarePixels(surface, owned))
+            texture = std::make_shared<Texture>(sdl_, pixels, name, opaque);
+    } else if (sdl_) {
+        if (SDL_Texture* sdlTexture = SDL_CreateTextureFromSurface(sdl_, surface)) {
+            SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeLinear);
+            texture = std::make_shared<Texture>(sdlTexture, width, height, name);
+        }
+        if (owned) SDL_FreeSurface(surface);
+    } else if (owned) {
+        SDL_FreeSurface(surface);
+    }
+    if (!texture) {
+        if (sdl_) logError("Renderer: texture \"{}\" could not be made: {}", name, SDL_GetError());
         return nullptr;
     }
-    SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeLinear);
-    // The software renderer keeps the pixels to make scaled copies from (see Texture).
-    SDL_Surface* pixels =
-        software_ ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    auto texture = std::make_shared<Texture>(sdlTexture, surface->w, surface->h, name, pixels);
+    keep(texture, cache);
+    return texture;
+}
+
+SDL_Surface* Renderer::softwarePixels(SDL_Surface* surface, bool owned) {
+    // A surface of our own already in the drawing format is taken as it is, not copied.
+    if (owned && surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_HasColorKey(surface))
+        return surface;
+    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (owned) SDL_FreeSurface(surface);
+    return pixels;
+}
+
+void Renderer::keep(const TextureRef& texture, bool cache) {
     if (live_.size() > 64 && live_.size() >= 2 * liveAfterPrune_) {
         std::erase_if(live_, [](const std::weak_ptr<Texture>& w) { return w.expired(); });
         liveAfterPrune_ = live_.size();
     }
     live_.push_back(texture);
-    if (cache) cache_[name] = texture;
-    return texture;
+    if (cache) cache_[texture->name()] = texture;
 }
 
 }  // namespace sl

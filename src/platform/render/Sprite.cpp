@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/Log.h"
+
 namespace sl {
 namespace {
 
@@ -14,8 +16,9 @@ bool allOpaque(SDL_Surface* s) {
     for (int y = 0; y < s->h; ++y) {
         const auto* row =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] >> 24) != 0xFF) return false;
+        Uint32 all = 0xFFFFFFFF;  // a row at a time, which the compiler vectorises
+        for (int x = 0; x < s->w; ++x) all &= row[x];
+        if ((all >> 24) != 0xFF) return false;
     }
     return true;
 }
@@ -38,9 +41,17 @@ constexpr std::size_t maxCopies = 48;
 
 }  // namespace
 
-Texture::Texture(SDL_Texture* texture, int width, int height, std::string name, SDL_Surface* pixels)
-    : texture_(texture), width_(width), height_(height), name_(std::move(name)), pixels_(pixels) {
-    opaque_ = allOpaque(pixels_);
+Texture::Texture(SDL_Texture* texture, int width, int height, std::string name)
+    : texture_(texture), width_(width), height_(height), name_(std::move(name)) {}
+
+Texture::Texture(SDL_Renderer* sdl, SDL_Surface* pixels, std::string name,
+                 std::optional<bool> opaque)
+    : sdl_(sdl),
+      width_(pixels ? pixels->w : 0),
+      height_(pixels ? pixels->h : 0),
+      name_(std::move(name)),
+      pixels_(pixels),
+      opaque_(opaque) {
     // Copies are made from the raw pixels, never blended onto anything.
     if (pixels_) SDL_SetSurfaceBlendMode(pixels_, SDL_BLENDMODE_NONE);
 }
@@ -54,8 +65,27 @@ void Texture::release() {
     copies_.clear();
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
+    sdl_ = nullptr;
     if (pixels_) SDL_FreeSurface(pixels_);
     pixels_ = nullptr;
+}
+
+bool Texture::opaque() const {
+    if (!opaque_) opaque_ = allOpaque(pixels_);
+    return *opaque_;
+}
+
+SDL_Texture* Texture::sdlTexture() const {
+    if (texture_ || !pixels_ || !sdl_ || failed_) return texture_;
+    texture_ = SDL_CreateTextureFromSurface(sdl_, pixels_);
+    if (!texture_) {
+        failed_ = true;
+        logError("Renderer: texture \"{}\" could not be made: {}", name_, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    return texture_;
 }
 
 SDL_Texture* Texture::scaledCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const {

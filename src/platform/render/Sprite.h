@@ -3,6 +3,7 @@
 // sprite, which is a rectangle of a texture with nine-slice borders and a pivot.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,13 @@ struct Borders {
 // When the renderer goes away first the texture turns empty and draws nothing.
 class Texture {
   public:
-    // pixels (owned, may be null) keeps a copy for the software renderer's scaled copies.
-    Texture(SDL_Texture* texture, int width, int height, std::string name,
-            SDL_Surface* pixels = nullptr);
+    // A texture made now (the GPU renderer's).
+    Texture(SDL_Texture* texture, int width, int height, std::string name);
+    // The software renderer's: it draws from pixels (ARGB8888, owned), and makes the SDL
+    // texture of the picture at its own size from them on first use only, since many loaded
+    // pictures are drawn scaled or not at all. opaque, when known, saves a scan of the pixels.
+    Texture(SDL_Renderer* sdl, SDL_Surface* pixels, std::string name,
+            std::optional<bool> opaque = std::nullopt);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -44,14 +49,16 @@ class Texture {
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }
-    bool valid() const { return texture_ != nullptr; }
-    // Every pixel fully opaque (found from the kept pixels, or told): drawn without blending
-    // while its tint is opaque, which the software renderer copies several times faster.
-    bool opaque() const { return opaque_; }
+    bool valid() const { return texture_ != nullptr || pixels_ != nullptr; }
+    // Every pixel fully opaque (found from the kept pixels on first ask, or told): drawn
+    // without blending while its tint is opaque, which the software renderer copies several
+    // times faster.
+    bool opaque() const;
     void setOpaque(bool opaque) { opaque_ = opaque; }
 
     // For code inside src/platform only.
-    SDL_Texture* sdlTexture() const { return texture_; }
+    // The SDL texture at the picture's own size; made now if not yet (null if it cannot be).
+    SDL_Texture* sdlTexture() const;
     void release();
     bool hasPixels() const { return pixels_ != nullptr; }
     // The software renderer blends a picture fast only at its own size and upright, so it
@@ -74,11 +81,13 @@ class Texture {
     };
     SDL_Texture* makeCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const;
     void makeRoom(std::uint64_t frame) const;
-    SDL_Texture* texture_;
+    mutable SDL_Texture* texture_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;  // makes texture_ from pixels_ on first use
     int width_, height_;
     std::string name_;
-    SDL_Surface* pixels_;
-    bool opaque_ = false;
+    SDL_Surface* pixels_ = nullptr;
+    mutable std::optional<bool> opaque_;
+    mutable bool failed_ = false;  // texture_ could not be made; logged once
     mutable std::vector<ScaledCopy> copies_;
 };
 using TextureRef = std::shared_ptr<Texture>;

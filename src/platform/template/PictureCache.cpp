@@ -155,8 +155,7 @@ std::vector<TextureRef> PictureCache::preload(AssetSource& source,
                 return;
             }
             std::string key = keyOf(source, name);
-            result[d.tag] = remember(key, renderer.createTexture(d.surface, key));
-            SDL_FreeSurface(d.surface);
+            result[d.tag] = remember(key, renderer.adoptSurface(d.surface, key));
         };
         Decoded ready;
         for (std::size_t i : toLoad) {
