@@ -16,5 +16,6 @@ find_package(SDL2_image REQUIRED)   # no version: Debian's version file is a pla
 find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_mixer REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(PostgreSQL REQUIRED)

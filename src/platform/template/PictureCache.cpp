@@ -11,36 +11,29 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
+#include "platform/template/DecodedPicture.h"
 
 namespace sl {
 namespace {
 
-SDL_Surface* decode(const std::vector<std::uint8_t>& bytes) {
-    if (bytes.empty()) return nullptr;
-    // Converted here, on the worker, to the renderer's own format, so that making the
-    // texture on the main thread is a plain copy.
-    SDL_Surface* decoded =
-        IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!decoded || decoded->format->format == SDL_PIXELFORMAT_ARGB8888) return decoded;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(decoded);
-    return converted;
-}
-
 struct Decoded {
     std::size_t tag = 0;
-    SDL_Surface* surface = nullptr;
-    std::string error;
+    DecodedPicture picture;
 };
 
-// Decodes pictures on up to eight worker threads while the main thread goes on reading the
-// next ones and making textures of those already decoded. SDL_image's decoders keep no shared
-// state once initialised.
+// Decodes pictures on a worker thread per core but one while the main thread goes on reading the
+// next ones and making textures of those already decoded. The decoders keep no shared state
+// once initialised.
 class ParallelDecoder {
   public:
+    // A bound for very wide machines, where memory rather than cores limits decoding.
+    static constexpr unsigned maxThreads = 16;
+
     explicit ParallelDecoder(std::size_t expected) {
         IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
-        unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        // A core is left to the main thread, which reads the bytes and makes the textures.
+        const unsigned cores = std::max(std::thread::hardware_concurrency(), 2u);
+        unsigned threads = std::min(cores - 1, maxThreads);
         threads =
             std::min<unsigned>(threads, static_cast<unsigned>(std::max<std::size_t>(expected, 1)));
         for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
@@ -48,7 +41,7 @@ class ParallelDecoder {
     ~ParallelDecoder() {
         close();
         workers_.clear();  // joins
-        for (Decoded& d : done_) SDL_FreeSurface(d.surface);
+        for (Decoded& d : done_) SDL_FreeSurface(d.picture.surface);
     }
 
     void push(std::size_t tag, std::vector<std::uint8_t> bytes) {
@@ -93,8 +86,7 @@ class ParallelDecoder {
             Job job = std::move(jobs_.front());
             jobs_.pop_front();
             lock.unlock();
-            Decoded d{job.tag, decode(job.bytes), {}};
-            if (!d.surface) d.error = IMG_GetError();
+            Decoded d{job.tag, decodePicture(job.bytes)};
             lock.lock();
             done_.push_back(std::move(d));
             --pending_;
@@ -149,13 +141,14 @@ std::vector<TextureRef> PictureCache::preload(AssetSource& source,
         ParallelDecoder decoder(toLoad.size());
         auto makeTexture = [&](Decoded& d) {
             const std::string& name = names[d.tag];
-            if (!d.surface) {
+            if (!d.picture.surface) {
                 logError("Picture \"{}\" of {} could not be decoded: {}", name, source.sourceName(),
-                         d.error);
+                         d.picture.error);
                 return;
             }
             std::string key = keyOf(source, name);
-            result[d.tag] = remember(key, renderer.adoptSurface(d.surface, key));
+            result[d.tag] =
+                remember(key, renderer.adoptSurface(d.picture.surface, key, d.picture.opaque));
         };
         Decoded ready;
         for (std::size_t i : toLoad) {
