@@ -140,19 +140,29 @@ void Image::drawRadial(DrawContext& context, RectF rect, Color tint) const {
         const float m = std::max(std::abs(c), std::abs(s));
         return Vec2{c / m, s / m};
     };
-    std::vector<DrawVertex> vertices{vertexAt({0, 0}), vertexAt(edgePoint(start))};
+    // The centre, the start, at most four corners and the end: a fan of at most five
+    // triangles, on the stack so that a running countdown draws without allocating.
+    std::array<DrawVertex, 8> vertices;
+    std::size_t count = 0;
+    vertices[count++] = vertexAt({0, 0});
+    vertices[count++] = vertexAt(edgePoint(start));
     const float dir = sweep < 0 ? -1.0f : 1.0f;
     const float end = start + sweep;
     // Corners lie at 45° + k·90°; visit those strictly inside the sweep, in order.
     float corner = dir > 0 ? std::floor((start - 45) / 90) * 90 + 45 + 90
                            : std::ceil((start - 45) / 90) * 90 + 45 - 90;
-    for (; dir > 0 ? corner < end : corner > end; corner += dir * 90)
-        vertices.push_back(vertexAt(edgePoint(corner)));
-    vertices.push_back(vertexAt(edgePoint(end)));
-    std::vector<int> indices;
-    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i)
-        indices.insert(indices.end(), {0, i, i + 1});
-    context.drawTriangles(sprite_.texture.get(), vertices, indices);
+    for (; (dir > 0 ? corner < end : corner > end) && count + 1 < vertices.size(); corner += dir * 90)
+        vertices[count++] = vertexAt(edgePoint(corner));
+    vertices[count++] = vertexAt(edgePoint(end));
+    std::array<int, 3 * (vertices.size() - 2)> indices;
+    std::size_t used = 0;
+    for (int i = 1; i + 1 < static_cast<int>(count); ++i) {
+        indices[used++] = 0;
+        indices[used++] = i;
+        indices[used++] = i + 1;
+    }
+    context.drawTriangles(sprite_.texture.get(), std::span(vertices.data(), count),
+                          std::span<const int>(indices.data(), used));
 }
 
 }  // namespace sl
