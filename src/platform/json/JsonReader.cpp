@@ -14,23 +14,23 @@ namespace {
 // with the same mistake on every row should not bury the log.
 constexpr int maxWarningsPerRead = 20;
 
-std::string_view describeType(simdjson::dom::element e) {
-    using simdjson::dom::element_type;
+std::string_view describeType(TapeValue e) {
     switch (e.type()) {
-        case element_type::ARRAY:
+        case TapeValue::array:
             return "an array";
-        case element_type::OBJECT:
+        case TapeValue::object:
             return "an object";
-        case element_type::INT64:
-        case element_type::UINT64:
+        case TapeValue::int64:
+        case TapeValue::uint64:
             return "an integer";
-        case element_type::DOUBLE:
+        case TapeValue::decimal:
             return "a decimal number";
-        case element_type::STRING:
+        case TapeValue::text:
             return "a text";
-        case element_type::BOOL:
+        case TapeValue::trueValue:
+        case TapeValue::falseValue:
             return "a boolean";
-        case element_type::NULL_VALUE:
+        case TapeValue::null:
             return "null";
     }
     return "an unknown value";
@@ -76,13 +76,12 @@ std::string whereText(std::string_view text) {
 
 }  // namespace
 
-bool ReadContext::wrongType(const FieldRef& f, std::string_view expected,
-                            simdjson::dom::element found) {
+bool ReadContext::wrongType(FieldRef f, std::string_view expected, TapeValue found) {
     return badValue(f, fmt::format("expected {}, found {}", expected, describeType(found)));
 }
 
-bool ReadContext::badValue(const FieldRef& f, std::string_view problem) {
-    if (path_.empty() && !f.isMember) {
+bool ReadContext::badValue(FieldRef f, std::string_view problem) {
+    if (!inner_ && !f.isMember) {
         topLevelProblem_ = std::string(problem);
         return false;
     }
@@ -101,47 +100,49 @@ void ReadContext::finish(std::string_view record) const {
 }
 
 std::string ReadContext::pathText(const FieldRef& f) const {
+    std::vector<const PathStep*> steps;
+    for (const PathStep* s = inner_; s; s = s->outer) steps.push_back(s);
     std::string out;
     auto addKey = [&](std::string_view key) {
         if (!out.empty()) out += '.';
         out.append(key);
     };
-    for (const Step& s : path_) {
-        if (s.isIndex)
-            fmt::format_to(std::back_inserter(out), "[{}]", s.index);
+    for (auto s = steps.rbegin(); s != steps.rend(); ++s) {
+        if ((*s)->isIndex)
+            fmt::format_to(std::back_inserter(out), "[{}]", (*s)->index);
         else
-            addKey(s.key);
+            addKey((*s)->key);
     }
     if (f.isMember) addKey(f.field);
     return out;
 }
 
-Result<simdjson::dom::element> parseDocument(std::string_view text) {
-    // One parser and one padded copy per thread, reused: their buffers grow to the largest
-    // text read and parsing then allocates nothing.
+Result<TapeValue> parseDocument(std::string_view text) {
+    // One parser, one document and one padded copy per thread, reused: their buffers grow to
+    // the largest text read and parsing then allocates nothing.
     thread_local simdjson::dom::parser parser;
+    thread_local simdjson::dom::document document;
     thread_local std::vector<char> buffer;
     if (buffer.size() < text.size() + simdjson::SIMDJSON_PADDING)
         buffer.resize(text.size() + simdjson::SIMDJSON_PADDING);
     std::memcpy(buffer.data(), text.data(), text.size());
-    simdjson::dom::element root;
-    simdjson::error_code error = parser.parse(buffer.data(), text.size(), false).get(root);
+    simdjson::error_code error =
+        parser.parse_into_document(document, buffer.data(), text.size(), false).error();
     if (error != simdjson::SUCCESS) {
         return Error{fmt::format("JSON text does not parse: {}{}", simdjson::error_message(error),
                                  whereText(text))};
     }
-    return root;
+    return TapeValue::root(document);
 }
 
-std::string numberAsText(simdjson::dom::element e) {
-    using simdjson::dom::element_type;
+std::string numberAsText(TapeValue e) {
     switch (e.type()) {
-        case element_type::INT64:
-            return std::to_string(e.get_int64().value_unsafe());
-        case element_type::UINT64:
-            return std::to_string(e.get_uint64().value_unsafe());
+        case TapeValue::int64:
+            return std::to_string(e.int64Value());
+        case TapeValue::uint64:
+            return std::to_string(e.uint64Value());
         default:
-            return fmt::format("{}", e.get_double().value_unsafe());
+            return fmt::format("{}", e.decimalValue());
     }
 }
 

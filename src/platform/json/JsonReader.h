@@ -23,6 +23,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/json/JsonRecord.h"
+#include "platform/json/TapeValue.h"
 
 namespace sl::json {
 
@@ -37,35 +38,62 @@ struct FieldRef {
     bool isMember = false;
 };
 
-// Where the reader is (for warnings) and how many warnings it gave. The path holds the
-// containers entered; a field read inside the innermost one adds its own name when warned about.
+// A container the reader is inside, linked to the one around it. Steps live on the stack of
+// the functions that read the containers, so entering one costs a few stores; the path text is
+// only built when a warning needs it.
+struct PathStep {
+    const PathStep* outer;
+    std::string_view key;
+    size_t index;
+    bool isIndex;
+};
+
+// Where the reader is (for warnings) and how many warnings it gave. A field read inside the
+// innermost container adds its own name when warned about.
 class ReadContext {
   public:
-    void push(std::string_view key) { path_.push_back({key, 0, false}); }
-    void push(size_t index) { path_.push_back({{}, index, true}); }
-    void pop() { path_.pop_back(); }
-    // Moves the innermost step, pushed as an index, to the next item.
-    void next() { ++path_.back().index; }
-
-    // Steps into a container field for as long as it lives.
-    class Scope {
+    // Steps into a container field for as long as it lives; an item of a list or a map adds no
+    // step of its own (its container's item step names it).
+    class MemberScope {
       public:
-        Scope(ReadContext& ctx, const FieldRef& f) : ctx_(f.isMember ? &ctx : nullptr) {
-            if (ctx_) ctx_->push(f.field);
+        MemberScope(ReadContext& ctx, FieldRef f)
+            : ctx_(f.isMember ? &ctx : nullptr), step_{ctx.inner_, f.field, 0, false} {
+            if (ctx_) ctx_->inner_ = &step_;
         }
-        ~Scope() {
-            if (ctx_) ctx_->pop();
+        ~MemberScope() {
+            if (ctx_) ctx_->inner_ = step_.outer;
         }
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
+        MemberScope(const MemberScope&) = delete;
+        MemberScope& operator=(const MemberScope&) = delete;
 
       private:
         ReadContext* ctx_;
+        PathStep step_;
+    };
+
+    // Steps through the items of a list or a map, naming the one being read.
+    class ItemScope {
+      public:
+        explicit ItemScope(ReadContext& ctx) : ctx_(ctx), step_{ctx.inner_, {}, 0, true} {
+            ctx_.inner_ = &step_;
+        }
+        ~ItemScope() { ctx_.inner_ = step_.outer; }
+        ItemScope(const ItemScope&) = delete;
+        ItemScope& operator=(const ItemScope&) = delete;
+
+        void at(size_t index) { step_.index = index; }
+        void at(std::string_view key) { step_.key = key, step_.isIndex = false; }
+
+      private:
+        ReadContext& ctx_;
+        PathStep step_;
     };
 
     // Both return false so that readers can `return ctx.wrongType(...)`.
-    bool wrongType(const FieldRef& f, std::string_view expected, simdjson::dom::element found);
-    bool badValue(const FieldRef& f, std::string_view problem);
+    // They take the field by value, so that the hot paths that might call them never hold a
+    // field description in memory: it stays in constants until a warning needs it.
+    [[gnu::cold]] bool wrongType(FieldRef f, std::string_view expected, TapeValue found);
+    [[gnu::cold]] bool badValue(FieldRef f, std::string_view problem);
 
     // The problem with the top value, when there was one (it is the caller's error, not a
     // warning).
@@ -74,30 +102,23 @@ class ReadContext {
     void finish(std::string_view record) const;
 
   private:
-    struct Step {
-        std::string_view key;
-        size_t index;
-        bool isIndex;
-    };
     std::string pathText(const FieldRef& f) const;
 
-    std::vector<Step> path_;
+    const PathStep* inner_ = nullptr;
     std::string topLevelProblem_;
     int warnings_ = 0;
 };
 
-Result<simdjson::dom::element> parseDocument(std::string_view text);
-std::string numberAsText(simdjson::dom::element e);
+// Parses into a document kept per thread: the value lives until the thread's next parse.
+Result<TapeValue> parseDocument(std::string_view text);
+std::string numberAsText(TapeValue e);
 
 struct FieldEntry {
-    using ReadFn = bool (*)(const FieldEntry&, void* record, simdjson::dom::element, ReadContext&,
+    using ReadFn = bool (*)(const FieldEntry&, void* record, TapeValue, ReadContext&,
                             std::string_view recordName);
-    // The commonest member types are read inline by the record's loop, the rest through `read`.
-    enum class Kind : uint8_t { other, int32, text };
 
     std::string_view name;
     FieldOptions options;
-    Kind kind;
     alignas(std::max_align_t) unsigned char member[16];  // a pointer to a data member
     ReadFn read;
 
@@ -109,7 +130,8 @@ struct FieldEntry {
     }
 };
 
-// A record's fields in declaration order, built once per type from its `describe`.
+// A record's fields in declaration order, built once per type from its `describe`. Keys that
+// come out of the declared order are looked up here.
 struct RecordTable {
     std::string_view name;
     std::vector<FieldEntry> fields;
@@ -169,7 +191,7 @@ template <class T>
 inline constexpr bool unsupported = false;
 
 template <class M>
-bool readValue(M& out, simdjson::dom::element e, ReadContext& ctx, const FieldRef& f);
+bool readValue(M& out, TapeValue e, ReadContext& ctx, FieldRef f);
 
 template <class M>
 bool readNumberText(M& out, std::string_view text) {
@@ -189,24 +211,23 @@ bool readNumberText(M& out, std::string_view text) {
 }
 
 template <class M>
-bool readInteger(M& out, simdjson::dom::element e, ReadContext& ctx, const FieldRef& f) {
-    using simdjson::dom::element_type;
+bool readInteger(M& out, TapeValue e, ReadContext& ctx, FieldRef f) {
     switch (e.type()) {
-        case element_type::INT64: {
-            int64_t v = e.get_int64().value_unsafe();
+        case TapeValue::int64: {
+            int64_t v = e.int64Value();
             if (!std::in_range<M>(v)) return ctx.badValue(f, "the integer does not fit");
             out = static_cast<M>(v);
             return true;
         }
-        case element_type::UINT64: {
-            uint64_t v = e.get_uint64().value_unsafe();
+        case TapeValue::uint64: {
+            uint64_t v = e.uint64Value();
             if (!std::in_range<M>(v)) return ctx.badValue(f, "the integer does not fit");
             out = static_cast<M>(v);
             return true;
         }
-        case element_type::STRING:
+        case TapeValue::text:
             if (f.options.lenientNumbers) {
-                if (readNumberText(out, e.get_string().value_unsafe())) return true;
+                if (readNumberText(out, e.textValue())) return true;
                 return ctx.badValue(f, "the text is not an integer");
             }
             [[fallthrough]];
@@ -216,21 +237,20 @@ bool readInteger(M& out, simdjson::dom::element e, ReadContext& ctx, const Field
 }
 
 template <class M>
-bool readFloating(M& out, simdjson::dom::element e, ReadContext& ctx, const FieldRef& f) {
-    using simdjson::dom::element_type;
+bool readFloating(M& out, TapeValue e, ReadContext& ctx, FieldRef f) {
     switch (e.type()) {
-        case element_type::DOUBLE:
-            out = static_cast<M>(e.get_double().value_unsafe());
+        case TapeValue::decimal:
+            out = static_cast<M>(e.decimalValue());
             return true;
-        case element_type::INT64:
-            out = static_cast<M>(e.get_int64().value_unsafe());
+        case TapeValue::int64:
+            out = static_cast<M>(e.int64Value());
             return true;
-        case element_type::UINT64:
-            out = static_cast<M>(e.get_uint64().value_unsafe());
+        case TapeValue::uint64:
+            out = static_cast<M>(e.uint64Value());
             return true;
-        case element_type::STRING:
+        case TapeValue::text:
             if (f.options.lenientNumbers) {
-                if (readNumberText(out, e.get_string().value_unsafe())) return true;
+                if (readNumberText(out, e.textValue())) return true;
                 return ctx.badValue(f, "the text is not a number");
             }
             [[fallthrough]];
@@ -239,17 +259,12 @@ bool readFloating(M& out, simdjson::dom::element e, ReadContext& ctx, const Fiel
     }
 }
 
-inline bool readString(std::string& out, simdjson::dom::element e, ReadContext& ctx,
-                       const FieldRef& f) {
-    using simdjson::dom::element_type;
-    element_type t = e.type();
-    if (t == element_type::STRING) {
-        out.assign(e.get_string().value_unsafe());
+inline bool readString(std::string& out, TapeValue e, ReadContext& ctx, FieldRef f) {
+    if (e.type() == TapeValue::text) {
+        out.assign(e.textValue());
         return true;
     }
-    bool number =
-        t == element_type::INT64 || t == element_type::UINT64 || t == element_type::DOUBLE;
-    if (number && f.options.lenientNumbers) {
+    if (e.isNumber() && f.options.lenientNumbers) {
         out = numberAsText(e);
         return true;
     }
@@ -257,19 +272,19 @@ inline bool readString(std::string& out, simdjson::dom::element e, ReadContext& 
 }
 
 template <class E>
-bool readEnum(E& out, simdjson::dom::element e, ReadContext& ctx, const FieldRef& f) {
+bool readEnum(E& out, TapeValue e, ReadContext& ctx, FieldRef f) {
     using U = std::underlying_type_t<E>;
     if constexpr (NamedEnum<E>) {
         const auto& map = jsonEnum(E{});
-        if (e.is_string() && map.form != EnumForm::number) {
-            std::string_view name = e.get_string().value_unsafe();
+        if (e.type() == TapeValue::text && map.form != EnumForm::number) {
+            std::string_view name = e.textValue();
             for (const auto& [n, v] : map.values) {
                 if (n == name) return out = v, true;
             }
             return ctx.badValue(f, "the name is not one of the enumeration's");
         }
-        if (e.is_int64() && map.form != EnumForm::name) {
-            int64_t n = e.get_int64().value_unsafe();
+        if (e.type() == TapeValue::int64 && map.form != EnumForm::name) {
+            int64_t n = e.int64Value();
             for (const auto& [name, v] : map.values) {
                 if (static_cast<int64_t>(static_cast<U>(v)) == n) return out = v, true;
             }
@@ -291,42 +306,77 @@ bool readEnum(E& out, simdjson::dom::element e, ReadContext& ctx, const FieldRef
 template <class T>
 const RecordTable& recordTable();
 
+// Reads the fields of an object in the order the record declares them, for as long as its keys
+// come in that order (the writer's order, which scripts keep). Each declared field then costs
+// one comparison with a name the compiler knows, and its value is read inline: no table, no
+// indirect call. Declared fields the object lacks are passed over; the first key out of order
+// (or unknown) ends this walk and the keys from there on go through the record's table.
 template <class T>
-bool readRecord(T& out, simdjson::dom::element e, ReadContext& ctx, const FieldRef& f) {
-    simdjson::dom::object object;
-    if (e.get_object().get(object) != simdjson::SUCCESS) return ctx.wrongType(f, "an object", e);
-    const RecordTable& table = recordTable<T>();
-    ReadContext::Scope scope(ctx, f);
-    size_t cursor = 0;
-    for (simdjson::dom::key_value_pair field : object) {
-        const FieldEntry* entry = table.find(field.key, cursor);
-        if (!entry) continue;
-        FieldRef ref{table.name, entry->name, entry->options, true};
-        switch (entry->kind) {
-            case FieldEntry::Kind::int32:
-                readValue(out.*entry->memberPointer<T, int32_t>(), field.value, ctx, ref);
-                break;
-            case FieldEntry::Kind::text:
-                readValue(out.*entry->memberPointer<T, std::string>(), field.value, ctx, ref);
-                break;
-            default:
-                entry->read(*entry, &out, field.value, ctx, table.name);
-        }
+class InOrderReader {
+  public:
+    InOrderReader(T& out, TapeValue object, ReadContext& ctx)
+        : out_(out), key_(object.firstItem()), end_(object.itemsEnd()), ctx_(ctx) {}
+
+    template <class C, class M>
+    [[gnu::always_inline]] void operator()(std::string_view name, M C::*member,
+                                           FieldOptions options = {}) {
+        if (key_ == end_ || !key_.textEquals(name)) return;
+        readValue(out_.*member, key_.keyValue(), ctx_, FieldRef{recordName_, name, options, true});
+        key_ = key_.nextKey();
     }
+
+    // The first key the walk did not read.
+    TapeValue rest() const { return key_; }
+    TapeValue end() const { return end_; }
+
+  private:
+    static constexpr std::string_view recordName_ = recordName<T>();
+    T& out_;
+    TapeValue key_;
+    const TapeValue end_;
+    ReadContext& ctx_;
+};
+
+// The keys the in-order walk left, in the order they come.
+template <class T>
+[[gnu::noinline]] void readOutOfOrder(T& out, TapeValue key, TapeValue end, ReadContext& ctx) {
+    const RecordTable& table = recordTable<T>();
+    size_t cursor = 0;
+    for (; !(key == end); key = key.nextKey()) {
+        const FieldEntry* entry = table.find(key.textValue(), cursor);
+        if (entry) entry->read(*entry, &out, key.keyValue(), ctx, table.name);
+    }
+}
+
+// Reading is inlined as a whole into one function per record and one per list or map type
+// (`flatten`), the lists and maps staying calls (`noinline`): a record's fields and the records
+// it holds are read in one body, without a call per field, while the code stays near the size
+// of the records' declarations.
+template <class T>
+[[gnu::flatten]] bool readRecord(T& out, TapeValue e, ReadContext& ctx, FieldRef f) {
+    if (e.type() != TapeValue::object) return ctx.wrongType(f, "an object", e);
+    ReadContext::MemberScope scope(ctx, f);
+    InOrderReader<T> reader(out, e, ctx);
+    T::describe(reader);
+    if (!(reader.rest() == reader.end())) readOutOfOrder(out, reader.rest(), reader.end(), ctx);
     return true;
 }
 
+// Past this count the tape stops counting: such a list is not reserved ahead.
+inline constexpr size_t tapeCountLimit = simdjson::internal::JSON_COUNT_MASK;
+
 template <class V>
-bool readVector(std::vector<V>& out, simdjson::dom::element e, ReadContext& ctx,
-                const FieldRef& f) {
-    simdjson::dom::array array;
-    if (e.get_array().get(array) != simdjson::SUCCESS) return ctx.wrongType(f, "an array", e);
+[[gnu::noinline, gnu::flatten]] bool readVector(std::vector<V>& out, TapeValue e, ReadContext& ctx,
+                                                FieldRef f) {
+    if (e.type() != TapeValue::array) return ctx.wrongType(f, "an array", e);
     out.clear();
-    out.reserve(array.size());
-    ReadContext::Scope scope(ctx, f);
+    if (size_t count = e.itemCount(); count < tapeCountLimit) out.reserve(count);
+    ReadContext::MemberScope scope(ctx, f);
+    ReadContext::ItemScope items(ctx);
     const FieldRef itemRef{f.record, f.field, f.options};
-    ctx.push(size_t{0});
-    for (simdjson::dom::element item : array) {
+    size_t index = 0;
+    for (TapeValue item = e.firstItem(), end = e.itemsEnd(); !(item == end); item = item.next()) {
+        items.at(index++);
         if constexpr (std::is_same_v<V, bool>) {
             bool b = false;
             if (readValue(b, item, ctx, itemRef)) out.push_back(b);
@@ -334,35 +384,35 @@ bool readVector(std::vector<V>& out, simdjson::dom::element e, ReadContext& ctx,
             // Items that cannot be read are left out rather than kept as defaults.
             if (!readValue(out.emplace_back(), item, ctx, itemRef)) out.pop_back();
         }
-        ctx.next();
     }
-    ctx.pop();
     return true;
 }
 
 template <class M>
-bool readMap(M& out, simdjson::dom::element e, ReadContext& ctx, const FieldRef& f) {
-    simdjson::dom::object object;
-    if (e.get_object().get(object) != simdjson::SUCCESS) return ctx.wrongType(f, "an object", e);
+[[gnu::noinline, gnu::flatten]] bool readMap(M& out, TapeValue e, ReadContext& ctx, FieldRef f) {
+    if (e.type() != TapeValue::object) return ctx.wrongType(f, "an object", e);
     out.clear();
-    ReadContext::Scope scope(ctx, f);
+    ReadContext::MemberScope scope(ctx, f);
+    ReadContext::ItemScope items(ctx);
     const FieldRef itemRef{f.record, f.field, f.options};
-    for (simdjson::dom::key_value_pair field : object) {
-        ctx.push(field.key);
+    for (TapeValue key = e.firstItem(), end = e.itemsEnd(); !(key == end); key = key.nextKey()) {
+        std::string_view name = key.textValue();
+        items.at(name);
         typename M::mapped_type item{};
-        if (readValue(item, field.value, ctx, itemRef))
-            out.insert_or_assign(std::string(field.key), std::move(item));
-        ctx.pop();
+        if (readValue(item, key.keyValue(), ctx, itemRef))
+            out.insert_or_assign(std::string(name), std::move(item));
     }
     return true;
 }
 
 template <class M>
-bool readValue(M& out, simdjson::dom::element e, ReadContext& ctx, const FieldRef& f) {
-    if (e.is_null()) return false;
+bool readValue(M& out, TapeValue e, ReadContext& ctx, FieldRef f) {
+    TapeValue::Type type = e.type();
+    if (type == TapeValue::null) return false;
     if constexpr (std::is_same_v<M, bool>) {
-        if (!e.is_bool()) return ctx.wrongType(f, "true or false", e);
-        out = e.get_bool().value_unsafe();
+        if (type != TapeValue::trueValue && type != TapeValue::falseValue)
+            return ctx.wrongType(f, "true or false", e);
+        out = type == TapeValue::trueValue;
         return true;
     } else if constexpr (std::is_enum_v<M>) {
         return readEnum(out, e, ctx, f);
@@ -384,8 +434,8 @@ bool readValue(M& out, simdjson::dom::element e, ReadContext& ctx, const FieldRe
 }
 
 template <class T, class M>
-[[gnu::flatten]] bool readMember(const FieldEntry& entry, void* record, simdjson::dom::element e,
-                                 ReadContext& ctx, std::string_view recordName) {
+bool readMember(const FieldEntry& entry, void* record, TapeValue e, ReadContext& ctx,
+                std::string_view recordName) {
     return readValue(static_cast<T*>(record)->*entry.memberPointer<T, M>(), e, ctx,
                      FieldRef{recordName, entry.name, entry.options, true});
 }
@@ -399,11 +449,7 @@ struct TableBuilder {
         static_assert(std::is_base_of_v<C, T>, "the member belongs to another record");
         M T::*own = member;
         static_assert(sizeof own <= sizeof(FieldEntry::member));
-        using Kind = FieldEntry::Kind;
-        Kind kind = std::is_same_v<M, int32_t>       ? Kind::int32
-                    : std::is_same_v<M, std::string> ? Kind::text
-                                                     : Kind::other;
-        FieldEntry entry{name, options, kind, {}, &readMember<T, M>};
+        FieldEntry entry{name, options, {}, &readMember<T, M>};
         std::memcpy(entry.member, &own, sizeof own);
         table.fields.push_back(entry);
     }
@@ -437,7 +483,7 @@ constexpr std::string_view valueName() {
 // Reads the text over `out`: what the text does not give keeps the value `out` had.
 template <class T>
 Status readInto(std::string_view text, T& out) {
-    Result<simdjson::dom::element> root = detail::parseDocument(text);
+    Result<detail::TapeValue> root = detail::parseDocument(text);
     if (!root) return Error{root.error()};
     detail::ReadContext ctx;
     constexpr std::string_view name = detail::valueName<T>();
