@@ -21,9 +21,9 @@ struct Decoded {
     DecodedPicture picture;
 };
 
-// Decodes pictures on a worker thread per core but one while the main thread goes on reading the
-// next ones and making textures of those already decoded. The decoders keep no shared state
-// once initialised.
+// Decodes pictures on a worker thread per core but one, while the main thread goes on reading
+// the next ones and making textures of those already decoded. The decoders keep no shared
+// state once initialised.
 class ParallelDecoder {
   public:
     // A bound for very wide machines, where memory rather than cores limits decoding.
