@@ -27,7 +27,8 @@ namespace {
 std::string chapterPackage() { return std::string(STORYLOOM_BUILD_DIR) + "/packages/book_1.en"; }
 
 struct Stage {
-    explicit Stage(std::vector<int> choices) {
+    // Without drawEveryFrame only the rows measured are drawn, so getting there is quick.
+    explicit Stage(std::vector<int> choices, bool drawEveryFrame = false) {
         sl::setConsoleLogLevel(sl::LogLevel::warning);
         engine.setService(std::make_unique<sl::Renderer>(engine, 540, 960));
         engine.setService(std::make_unique<sl::AudioDevice>(engine, sl::AudioDevice::Mode::silent));
@@ -36,8 +37,9 @@ struct Stage {
         settings.package = chapterPackage();
         settings.choices = std::move(choices);
         session = std::make_unique<sl::PlaySession>(engine, settings, std::filesystem::path{}, true);
-        session->setDrawEveryFrame(true);
+        session->setDrawEveryFrame(drawEveryFrame);
         opened = static_cast<bool>(session->open());
+        drawEveryFrame_ = drawEveryFrame;
     }
     // Plays until the row is entered and has stood for `settle` seconds; then nobody taps.
     bool playTo(int desID, double settle) {
@@ -50,6 +52,7 @@ struct Stage {
         session->director()->chooseFirst = false;
         session->stage()->autoClicker()->SetON(false);
         session->stage()->autoChoice()->SetON(false);
+        if (!drawEveryFrame_) engine.joinPhase(sl::FramePhase::render, engine.service<sl::Renderer>());
         engine.runFrames(static_cast<int>(settle * 60));
         return controller.GetCurrectDesID() == desID;
     }
@@ -57,6 +60,7 @@ struct Stage {
     sl::Engine engine{sl::Clock::fixedStep(1.0 / 60.0)};
     std::unique_ptr<sl::PlaySession> session;
     bool opened = false;
+    bool drawEveryFrame_ = false;
 };
 
 void waitingFrames(benchmark::State& state, std::vector<int> choices, int desID, double settle) {
@@ -93,7 +97,7 @@ BENCHMARK(BM_Row60WaitingForTap)->Unit(benchmark::kMicrosecond);
 void BM_OpenToFirstLine(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        Stage stage({});
+        Stage stage({}, true);
         if (!stage.opened) {
             state.SkipWithError("the package cannot be opened (are the packages built?)");
             return;
