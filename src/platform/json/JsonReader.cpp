@@ -86,8 +86,9 @@ bool ReadContext::badValue(FieldRef f, std::string_view problem) {
         return false;
     }
     if (++warnings_ > maxWarningsPerRead) return false;
+    std::string_view field = f.field();
     std::string name =
-        f.field.empty() ? std::string(f.record) : fmt::format("{}.{}", f.record, f.field);
+        field.empty() ? std::string(f.record()) : fmt::format("{}.{}", f.record(), field);
     logWarning("JSON {} at {}: {}; the default is kept", name, pathText(f), problem);
     return false;
 }
@@ -99,7 +100,7 @@ void ReadContext::finish(std::string_view record) const {
     }
 }
 
-std::string ReadContext::pathText(const FieldRef& f) const {
+std::string ReadContext::pathText(FieldRef f) const {
     std::vector<const PathStep*> steps;
     for (const PathStep* s = inner_; s; s = s->outer) steps.push_back(s);
     std::string out;
@@ -108,12 +109,19 @@ std::string ReadContext::pathText(const FieldRef& f) const {
         out.append(key);
     };
     for (auto s = steps.rbegin(); s != steps.rend(); ++s) {
-        if ((*s)->isIndex)
-            fmt::format_to(std::back_inserter(out), "[{}]", (*s)->index);
-        else
-            addKey((*s)->key);
+        switch ((*s)->kind) {
+            case PathStep::Kind::member:
+                addKey((*s)->field.field());
+                break;
+            case PathStep::Kind::item:
+                fmt::format_to(std::back_inserter(out), "[{}]", (*s)->index);
+                break;
+            case PathStep::Kind::entry:
+                addKey({(*s)->key, (*s)->keyLength});
+                break;
+        }
     }
-    if (f.isMember) addKey(f.field);
+    if (f.isMember) addKey(f.field());
     return out;
 }
 
@@ -122,6 +130,7 @@ Result<TapeValue> parseDocument(std::string_view text) {
     // the largest text read and parsing then allocates nothing.
     thread_local simdjson::dom::parser parser;
     thread_local simdjson::dom::document document;
+    thread_local Tape tape;
     thread_local std::vector<char> buffer;
     if (buffer.size() < text.size() + simdjson::SIMDJSON_PADDING)
         buffer.resize(text.size() + simdjson::SIMDJSON_PADDING);
@@ -132,7 +141,8 @@ Result<TapeValue> parseDocument(std::string_view text) {
         return Error{fmt::format("JSON text does not parse: {}{}", simdjson::error_message(error),
                                  whereText(text))};
     }
-    return TapeValue::root(document);
+    tape = Tape::of(document);
+    return TapeValue::root(tape);
 }
 
 std::string numberAsText(TapeValue e) {

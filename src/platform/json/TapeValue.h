@@ -1,7 +1,7 @@
 #pragma once
 // A value of a parsed document, read straight from simdjson's DOM tape. The mapper walks every
 // value once; simdjson's element API reaches each through the document object and re-checks
-// types, which cost about as much as the parse itself. The tape layout (simdjson's
+// types, which costs about as much as the parse itself. The tape layout (simdjson's
 // doc/tape.md, unchanged since 0.3): one 64-bit word per value, its type in the top byte and a
 // payload below; numbers keep their value in the next word; a container's word holds the index
 // just past its end and, above it, its item count (saturated at 2^24 - 1); a text's payload is
@@ -15,6 +15,17 @@
 
 namespace sl::json::detail {
 
+// A parsed document's two buffers.
+struct Tape {
+    const uint64_t* words;
+    const uint8_t* strings;
+
+    static Tape of(const simdjson::dom::document& doc) {
+        return {doc.tape.get(), doc.string_buf.get()};
+    }
+};
+
+// Two words, so that it travels in registers. The tape must outlive it.
 class TapeValue {
   public:
     enum Type : char {
@@ -29,67 +40,63 @@ class TapeValue {
         null = 'n',
     };
 
-    // The top value of a document simdjson has parsed.
-    static TapeValue root(const simdjson::dom::document& doc) {
-        return TapeValue(doc.tape.get(), doc.string_buf.get(), 1);
-    }
+    // The top value of a document.
+    static TapeValue root(const Tape& tape) { return TapeValue(tape, tape.words + 1); }
 
-    Type type() const { return static_cast<Type>(word() >> 56); }
+    Type type() const { return static_cast<Type>(*word_ >> 56); }
     bool isNumber() const { return type() == int64 || type() == uint64 || type() == decimal; }
 
     // Each of these holds only for a value of its type.
-    int64_t int64Value() const { return static_cast<int64_t>(words_[at_ + 1]); }
-    uint64_t uint64Value() const { return words_[at_ + 1]; }
+    int64_t int64Value() const { return static_cast<int64_t>(word_[1]); }
+    uint64_t uint64Value() const { return word_[1]; }
     double decimalValue() const {
         double d;
-        std::memcpy(&d, &words_[at_ + 1], sizeof d);
+        std::memcpy(&d, &word_[1], sizeof d);
         return d;
     }
     std::string_view textValue() const {
-        const uint8_t* p = strings_ + (word() & simdjson::internal::JSON_VALUE_MASK);
-        uint32_t length;
-        std::memcpy(&length, p, sizeof length);
-        return {reinterpret_cast<const char*>(p + sizeof length), length};
+        const uint8_t* p = textStart();
+        return {reinterpret_cast<const char*>(p + sizeof(uint32_t)), load<uint32_t>(p)};
     }
     // For a text: whether it is exactly `s`. Comparing in words, inline, beats a call to memcmp
     // for the short texts that keys are.
-    bool textEquals(std::string_view s) const;
-    // For an object or array: how many items it holds (the tape's count; a huge container
-    // reports at least 2^24 - 1).
-    size_t itemCount() const { return (word() >> 32) & simdjson::internal::JSON_COUNT_MASK; }
+    [[gnu::always_inline]] bool textEquals(std::string_view s) const;
+    // For an object or array: how many items it holds (a huge one reports 2^24 - 1).
+    size_t itemCount() const { return (*word_ >> 32) & simdjson::internal::JSON_COUNT_MASK; }
 
     // Where the value after this one starts.
-    TapeValue next() const {
-        uint64_t w = word();
+    [[gnu::always_inline]] TapeValue next() const {
+        uint64_t w = *word_;
         switch (static_cast<Type>(w >> 56)) {
             case object:
             case array:
-                return at(static_cast<uint32_t>(w));
+                return TapeValue(*tape_, tape_->words + static_cast<uint32_t>(w));
             case int64:
             case uint64:
             case decimal:
-                return at(at_ + 2);
+                return TapeValue(*tape_, word_ + 2);
             default:
-                return at(at_ + 1);
+                return TapeValue(*tape_, word_ + 1);
         }
     }
-    // For an object or array: its first item (for an object, its first key) and the end of its
-    // items (the closing word).
-    TapeValue firstItem() const { return at(at_ + 1); }
-    TapeValue itemsEnd() const { return at(static_cast<uint32_t>(word()) - 1); }
-    // For a key of an object: its value.
-    TapeValue keyValue() const { return at(at_ + 1); }
-    // For a key of an object: the next key, or the end of the object.
-    TapeValue nextKey() const { return keyValue().next(); }
+    // For an object or array: its first item (for an object, its first key), and the end of
+    // its items (its closing word).
+    TapeValue firstItem() const { return TapeValue(*tape_, word_ + 1); }
+    TapeValue itemsEnd() const {
+        return TapeValue(*tape_, tape_->words + static_cast<uint32_t>(*word_) - 1);
+    }
+    // For a key of an object: its value, and the next key (or the end of the object).
+    TapeValue keyValue() const { return TapeValue(*tape_, word_ + 1); }
+    [[gnu::always_inline]] TapeValue nextKey() const { return keyValue().next(); }
 
-    bool operator==(const TapeValue& o) const { return at_ == o.at_; }
+    bool operator==(const TapeValue& o) const { return word_ == o.word_; }
 
   private:
-    TapeValue(const uint64_t* words, const uint8_t* strings, size_t at)
-        : words_(words), strings_(strings), at_(at) {}
-    TapeValue at(size_t index) const { return TapeValue(words_, strings_, index); }
-    uint64_t word() const { return words_[at_]; }
+    TapeValue(const Tape& tape, const uint64_t* word) : tape_(&tape), word_(word) {}
 
+    const uint8_t* textStart() const {
+        return tape_->strings + (*word_ & simdjson::internal::JSON_VALUE_MASK);
+    }
     template <class W>
     static W load(const uint8_t* p) {
         W w;
@@ -97,13 +104,12 @@ class TapeValue {
         return w;
     }
 
-    const uint64_t* words_;
-    const uint8_t* strings_;
-    size_t at_;
+    const Tape* tape_;
+    const uint64_t* word_;
 };
 
-inline bool TapeValue::textEquals(std::string_view s) const {
-    const uint8_t* p = strings_ + (word() & simdjson::internal::JSON_VALUE_MASK);
+[[gnu::always_inline]] inline bool TapeValue::textEquals(std::string_view s) const {
+    const uint8_t* p = textStart();
     size_t n = s.size();
     if (load<uint32_t>(p) != n) return false;
     p += sizeof(uint32_t);
