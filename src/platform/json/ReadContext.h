@@ -92,13 +92,6 @@ struct PathStep {
     size_t keyLength;
 };
 
-const PathStep* outer;
-Kind kind;
-FieldRef field;          // member: the field entered
-size_t index;            // item: its place in the list
-std::string_view key{};  // entry: its key in the map
-};
-
 // Where the reader is and how many warnings it gave. A field read inside the innermost
 // container adds its own name when warned about.
 class ReadContext {
