@@ -24,7 +24,9 @@
 
 namespace {
 
-std::string chapterPackage() { return std::string(STORYLOOM_BUILD_DIR) + "/packages/book_1.en"; }
+std::string chapterPackage() {
+    return std::string(STORYLOOM_BUILD_DIR) + "/packages/book_1.en";
+}
 
 struct Stage {
     // Without drawEveryFrame only the rows measured are drawn, so getting there is quick.
@@ -36,7 +38,8 @@ struct Stage {
         sl::PlaySettings settings;
         settings.package = chapterPackage();
         settings.choices = std::move(choices);
-        session = std::make_unique<sl::PlaySession>(engine, settings, std::filesystem::path{}, true);
+        session =
+            std::make_unique<sl::PlaySession>(engine, settings, std::filesystem::path{}, true);
         session->setDrawEveryFrame(drawEveryFrame);
         opened = static_cast<bool>(session->open());
         drawEveryFrame_ = drawEveryFrame;
@@ -45,14 +48,16 @@ struct Stage {
     bool playTo(int desID, double settle) {
         if (!opened) return false;
         sl::DialogController& controller = *session->stage()->dialogController();
-        for (int frame = 0; frame < 60 * 600 && controller.GetCurrectDesID() != desID; ++frame) engine.runFrame();
+        for (int frame = 0; frame < 60 * 600 && controller.GetCurrectDesID() != desID; ++frame)
+            engine.runFrame();
         if (controller.GetCurrectDesID() != desID) return false;
         // Nobody taps or chooses from here on: the row waits.
         session->director()->tapLines = false;
         session->director()->chooseFirst = false;
         session->stage()->autoClicker()->SetON(false);
         session->stage()->autoChoice()->SetON(false);
-        if (!drawEveryFrame_) engine.joinPhase(sl::FramePhase::render, engine.service<sl::Renderer>());
+        if (!drawEveryFrame_)
+            engine.joinPhase(sl::FramePhase::render, engine.service<sl::Renderer>());
         engine.runFrames(static_cast<int>(settle * 60));
         return controller.GetCurrectDesID() == desID;
     }
@@ -77,19 +82,26 @@ void waitingFrames(benchmark::State& state, std::vector<int> choices, int desID,
         allocated += sl::bench::allocationCount() - before;
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocated) / static_cast<double>(frames);
 }
 
 // Row 160: Leo, his bubble and two choices with shares, waiting for the player's choice.
-void BM_Row160ChoicesWaiting(benchmark::State& state) { waitingFrames(state, {1, 0}, 160, 3); }
+void BM_Row160ChoicesWaiting(benchmark::State& state) {
+    waitingFrames(state, {1, 0}, 160, 3);
+}
 BENCHMARK(BM_Row160ChoicesWaiting)->Unit(benchmark::kMicrosecond);
 
 // Row 400: Iris on her card, two timed choices whose rings run down (8 s), the line's timer.
-void BM_Row400TimedChoices(benchmark::State& state) { waitingFrames(state, {1, 1, 0}, 400, 2); }
+void BM_Row400TimedChoices(benchmark::State& state) {
+    waitingFrames(state, {1, 1, 0}, 400, 2);
+}
 BENCHMARK(BM_Row400TimedChoices)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // Row 60: Maya's line fully shown, waiting for a tap.
-void BM_Row60WaitingForTap(benchmark::State& state) { waitingFrames(state, {}, 60, 4); }
+void BM_Row60WaitingForTap(benchmark::State& state) {
+    waitingFrames(state, {}, 60, 4);
+}
 BENCHMARK(BM_Row60WaitingForTap)->Unit(benchmark::kMicrosecond);
 
 // Opening the package, reading and mapping the chapter, building the scene, loading the

@@ -8,7 +8,7 @@ namespace sl {
 class GenericMessageBox;
 
 class AsideDialog : public TapDialog {
-public:
+  public:
     GenericMessageBox* MessageBox = nullptr;
     float animationDuration = 0.3f;
 
@@ -16,10 +16,10 @@ public:
     void HideDialog() override;
     std::vector<ChapterResource> GetRequiredResource(const std::vector<ActionList>& rows) override;
 
-protected:
+  protected:
     void awake() override;
 
-private:
+  private:
     void show(const DialogActionType& line);
 
     std::uint64_t lineSerial_ = 0;

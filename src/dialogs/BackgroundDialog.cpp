@@ -21,7 +21,8 @@ void BackgroundDialog::DoDialogAction(const DialogActionType& line) {
     startLineTimer(line.timer);
 }
 
-std::vector<ChapterResource> BackgroundDialog::GetRequiredResource(const std::vector<ActionList>& rows) {
+std::vector<ChapterResource> BackgroundDialog::GetRequiredResource(
+    const std::vector<ActionList>& rows) {
     return backgroundResources(rows);
 }
 

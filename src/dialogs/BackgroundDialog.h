@@ -6,14 +6,14 @@
 namespace sl {
 
 class BackgroundDialog : public TapDialog {
-public:
+  public:
     static constexpr double tapDelay = 1.5;
 
     void DoDialogAction(const DialogActionType& dialogAction) override;
     void HideDialog() override { setIsActive(false); }
     std::vector<ChapterResource> GetRequiredResource(const std::vector<ActionList>& rows) override;
 
-protected:
+  protected:
     void awake() override;
 };
 

@@ -18,8 +18,9 @@ void dressForBook(Node& character, int bookID, int chapterID) {
     auto* dressUp = character.getComponent<CharacterDressUp>();
     if (!dressUp) return;
     dressUp->LoadPlayerChosenCharacterPart(CustomCharacterPartType::emotion, bookID, chapterID);
-    for (DressUpPartType part : {DressUpPartType::SelectedOutfit, DressUpPartType::Hair, DressUpPartType::HairBack,
-                                 DressUpPartType::HeadDress, DressUpPartType::Necklace})
+    for (DressUpPartType part :
+         {DressUpPartType::SelectedOutfit, DressUpPartType::Hair, DressUpPartType::HairBack,
+          DressUpPartType::HeadDress, DressUpPartType::Necklace})
         dressUp->LoadPlayerChosenDress(part, bookID, chapterID);
 }
 
@@ -40,10 +41,12 @@ std::vector<ChapterResource> playerChosenResources(int bookID, int chapterID) {
     };
     add(ChapterResourceType::CharacterPart,
         CharacterDressUp::GetPlayerChosenID(CustomCharacterPartType::emotion, bookID, chapterID));
-    for (DressUpPartType part : {DressUpPartType::NormalOutfit, DressUpPartType::EventOverrideOutfit,
-                                 DressUpPartType::Hair, DressUpPartType::HairBack, DressUpPartType::HeadDress,
-                                 DressUpPartType::Necklace})
-        add(ChapterResourceType::Dress, CharacterDressUp::GetPlayerChosenID(part, bookID, chapterID));
+    for (DressUpPartType part :
+         {DressUpPartType::NormalOutfit, DressUpPartType::EventOverrideOutfit,
+          DressUpPartType::Hair, DressUpPartType::HairBack, DressUpPartType::HeadDress,
+          DressUpPartType::Necklace})
+        add(ChapterResourceType::Dress,
+            CharacterDressUp::GetPlayerChosenID(part, bookID, chapterID));
     return list;
 }
 

@@ -6,7 +6,7 @@
 namespace sl {
 
 class ChatDialog : public Dialog, public DialogTapTarget {
-public:
+  public:
     Dialog* chatSystem = nullptr;
 
     void HideDialog() override;

@@ -19,7 +19,9 @@ constexpr double tapDelayAfterLastChoice = 0.5;
 
 }  // namespace
 
-IPressableChoice* ChatDialogSystem::GetOnScreenChoiceButton(int index) { return choiceButtonAt(index); }
+IPressableChoice* ChatDialogSystem::GetOnScreenChoiceButton(int index) {
+    return choiceButtonAt(index);
+}
 
 TextChoiceButton* ChatDialogSystem::choiceButtonAt(int index) const {
     if (index < 0 || index >= onScreenChoiceCount()) return nullptr;
@@ -30,7 +32,8 @@ TextChoiceButton* ChatDialogSystem::choiceButtonAt(int index) const {
 // was shown before, jittered again.
 std::vector<TextChoice> ChatDialogSystem::recomputePercentages(const DialogActionType& line) {
     std::vector<TextChoice> choices = line.text_choice;
-    bool any = std::any_of(choices.begin(), choices.end(), [](const TextChoice& c) { return c.percentage >= 0; });
+    bool any = std::any_of(choices.begin(), choices.end(),
+                           [](const TextChoice& c) { return c.percentage >= 0; });
     if (!any) return choices;
     jitterPercentages(choices, jitter);
     DialogController* controller = DialogController::instanceOrNull();
@@ -39,7 +42,8 @@ std::vector<TextChoice> ChatDialogSystem::recomputePercentages(const DialogActio
     if (script && row && row->action.line() == &line) {
         int index = controller->CurrentActionIndex();
         auto& rows = script->EditScript().actionList;
-        if (index >= 0 && index < static_cast<int>(rows.size()) && !rows[index].action.dialog.empty())
+        if (index >= 0 && index < static_cast<int>(rows.size()) &&
+            !rows[index].action.dialog.empty())
             rows[index].action.dialog.front().text_choice = choices;
     }
     return choices;
@@ -50,7 +54,8 @@ void ChatDialogSystem::layoutTextChoices(const DialogActionType& line) {
     DialogController* controller = DialogController::instanceOrNull();
     int rowDesID = controller ? controller->GetCurrectDesID() : 0;
     auto count = static_cast<float>(choices.size());
-    float longestDelay = textChoiceEnableTime + 2 * animationLength + textChoiceAnimationLength * (count - 1) * 0.5f;
+    float longestDelay =
+        textChoiceEnableTime + 2 * animationLength + textChoiceAnimationLength * (count - 1) * 0.5f;
     int shown = 0;
     for (const TextChoice& choice : choices) {
         TextChoiceButton* button = makeChoiceButton(choice, rowDesID);
@@ -63,12 +68,14 @@ void ChatDialogSystem::layoutTextChoices(const DialogActionType& line) {
     if (shown == 0) EnableTap(tapDelayAfterLastChoice);
 }
 
-const std::shared_ptr<const TemplateDocument>& ChatDialogSystem::templateFor(const TextChoice& choice) const {
+const std::shared_ptr<const TemplateDocument>& ChatDialogSystem::templateFor(
+    const TextChoice& choice) const {
     bool gem = choice.gem >= 1;
     bool percentage = choice.percentage >= 0;
     const ChoiceTemplates& t = choiceTemplates;
-    const auto& wanted = gem ? (percentage ? t.TextChoiceButton_Gem_Percentage : t.TextChoiceButton_Gem)
-                             : (percentage ? t.TextChoiceButton_Percentage : t.TextChoiceButton);
+    const auto& wanted =
+        gem ? (percentage ? t.TextChoiceButton_Gem_Percentage : t.TextChoiceButton_Gem)
+            : (percentage ? t.TextChoiceButton_Percentage : t.TextChoiceButton);
     return wanted ? wanted : t.TextChoiceButton;
 }
 
@@ -80,11 +87,13 @@ TextChoiceButton* ChatDialogSystem::makeChoiceButton(const TextChoice& choice, i
         templateMissingLogged_ = true;
         return nullptr;
     }
-    Node& made = TextButtonParentTransform->addChild(instantiate(*document, choiceTemplates.context));
+    Node& made =
+        TextButtonParentTransform->addChild(instantiate(*document, choiceTemplates.context));
     auto* button = made.getComponent<TextChoiceButton>();
     if (!button) {
-        logError("ChatDialogSystem: template \"{}\" has no TextChoiceButton; choice {} is not shown",
-                 document->name, choice.choice_id);
+        logError(
+            "ChatDialogSystem: template \"{}\" has no TextChoiceButton; choice {} is not shown",
+            document->name, choice.choice_id);
         made.destroy();
         return nullptr;
     }
@@ -109,11 +118,13 @@ TextChoiceButton* ChatDialogSystem::makeChoiceButton(const TextChoice& choice, i
 
 // Buttons pop in one after another and become clickable together, `textChoiceEnableTime`
 // after the last pop-in has finished.
-void ChatDialogSystem::popInChoice(TextChoiceButton& button, int index, float longestDelay, int timer) {
+void ChatDialogSystem::popInChoice(TextChoiceButton& button, int index, float longestDelay,
+                                   int timer) {
     Node& node = button.node();
     button.setClickable(false);
     node.setLocalScale({0, 0});
-    float delay = 2 * animationLength + textChoiceAnimationLength * static_cast<float>(index) * 0.5f;
+    float delay =
+        2 * animationLength + textChoiceAnimationLength * static_cast<float>(index) * 0.5f;
     double wait = std::max(0.0f, longestDelay - delay);
     tweens()
         .scale(node, Vec2{1, 1}, textChoiceAnimationLength)
@@ -121,10 +132,13 @@ void ChatDialogSystem::popInChoice(TextChoiceButton& button, int index, float lo
         .setDelay(delay)
         .onComplete([this, &button, &node, wait, timer] {
             tweens()
-                .delayedCall(wait, [this, &button, timer] {
-                    button.setClickable(true);
-                    if (timer > 0) startChoiceCountdown(button, timer);
-                }, &node)
+                .delayedCall(
+                    wait,
+                    [this, &button, timer] {
+                        button.setClickable(true);
+                        if (timer > 0) startChoiceCountdown(button, timer);
+                    },
+                    &node)
                 .setUnscaled(true);
         });
 }

@@ -36,7 +36,9 @@ void resetLocalPlacement(Node& node) {
 
 }  // namespace
 
-TweenManager& ChatDialogSystem::tweens() const { return engine().service<TweenManager>(); }
+TweenManager& ChatDialogSystem::tweens() const {
+    return engine().service<TweenManager>();
+}
 
 void ChatDialogSystem::onDestroy() {
     onScreenMessageBox_.clear();
@@ -46,15 +48,16 @@ void ChatDialogSystem::onDestroy() {
 
 std::string ChatDialogSystem::getCharacterPrefabName(const DialogActionType& line) {
     if (line.char_id <= 0) return {};
-    return fmt::format("{}{}", line.type_id == 0 ? prefabPrefix_PlayerCharacter : prefabPrefix_NPCCharacter,
+    return fmt::format("{}{}",
+                       line.type_id == 0 ? prefabPrefix_PlayerCharacter : prefabPrefix_NPCCharacter,
                        line.char_id);
 }
 
 std::string ChatDialogSystem::getDialogTitle(const DialogActionType& line) const {
     DialogController* controller = DialogController::instanceOrNull();
     if (line.type_id != 0 || !line.title.empty() || !controller) return line.title;
-    return GamePlayerStore::loadPlayerData(PlayerDataKeys::GET_PLAYER_NAME_KEY, controller->BookID(),
-                                           controller->ChapterID());
+    return GamePlayerStore::loadPlayerData(PlayerDataKeys::GET_PLAYER_NAME_KEY,
+                                           controller->BookID(), controller->ChapterID());
 }
 
 MessageBox* ChatDialogSystem::onScreenMessageBox(std::string_view title) const {
@@ -70,7 +73,8 @@ Node* ChatDialogSystem::onScreenCharacter(std::string_view name) const {
 void ChatDialogSystem::DoDialogAction(const DialogActionType& line) {
     DialogController* controller = DialogController::instanceOrNull();
     Dialog* previous = controller ? controller->PreviousDialog() : nullptr;
-    if (previous && previous != this && !dynamic_cast<ChatDialog*>(previous)) previous->HideDialog();
+    if (previous && previous != this && !dynamic_cast<ChatDialog*>(previous))
+        previous->HideDialog();
 
     DisableTap();
     stopLineTimer();
@@ -105,7 +109,8 @@ void ChatDialogSystem::showCharacter(const DialogActionType& line, const std::st
     if (missingCharacters_.contains(name)) return;
     DialogController* controller = DialogController::instanceOrNull();
     IChapterResources* resources = controller ? controller->chapterResources() : nullptr;
-    const std::any* found = resources ? resources->GetResource(ChapterResourceType::Character, name) : nullptr;
+    const std::any* found =
+        resources ? resources->GetResource(ChapterResourceType::Character, name) : nullptr;
     Node* const* character = found ? std::any_cast<Node*>(found) : nullptr;
     if (!character || !*character) {
         logWarning("Character not found! {}", name);
@@ -120,7 +125,8 @@ Vec2 ChatDialogSystem::characterStart(bool left) const {
     return characterStartPosition_Right.value_or(animateStartPosition_Right);
 }
 
-void ChatDialogSystem::enterCharacter(Node& character, const DialogActionType& line, const std::string& name) {
+void ChatDialogSystem::enterCharacter(Node& character, const DialogActionType& line,
+                                      const std::string& name) {
     bool left = isLeftSide(line);
     onScreenCharacter_[name] = &character;
     tweens().kill(&character);
@@ -151,14 +157,16 @@ void ChatDialogSystem::enterCharacter(Node& character, const DialogActionType& l
 void ChatDialogSystem::characterDoAction(Node& character, const DialogActionType& line) {
     CharacterStage::changeLook(character, line.end_emotion_id, line.end_char_bg_id);
     if (line.dialog_effect_id == 1)
-        tweens().shakePosition(character, 0.5, Vec2{characterShakeStrength, characterShakeStrength}, 20, 90,
-                               false, false);
+        tweens().shakePosition(character, 0.5, Vec2{characterShakeStrength, characterShakeStrength},
+                               20, 90, false, false);
 }
 
 void ChatDialogSystem::sendCharacterOff(Node& character) {
     tweens().kill(&character);
     Vec2 exit = characterStart(character.localPosition().x <= 0);
-    tweens().moveLocal(character, exit, animationLength).onComplete([&character] { character.setActive(false); });
+    tweens().moveLocal(character, exit, animationLength).onComplete([&character] {
+        character.setActive(false);
+    });
 }
 
 // --- bubbles ---
@@ -172,13 +180,15 @@ void ChatDialogSystem::showBubble(const std::string& title, const DialogActionTy
     }
     MessageBox* box = BoxPool ? BoxPool->GetMessageBox() : nullptr;
     if (!box) {
-        logWarning("ChatDialogSystem: no free speech bubble for \"{}\"; the line shows none", title);
+        logWarning("ChatDialogSystem: no free speech bubble for \"{}\"; the line shows none",
+                   title);
         return;
     }
     enterBubble(*box, title, line);
 }
 
-void ChatDialogSystem::enterBubble(MessageBox& box, const std::string& title, const DialogActionType& line) {
+void ChatDialogSystem::enterBubble(MessageBox& box, const std::string& title,
+                                   const DialogActionType& line) {
     bool left = isLeftSide(line);
     Node& bubble = box.node();
     onScreenMessageBox_[title] = &box;
@@ -204,20 +214,24 @@ void ChatDialogSystem::enterBubble(MessageBox& box, const std::string& title, co
     Vec2 scale = holder ? holder->localScale() : Vec2{1, 1};
     std::uint64_t serial = lineSerial_;
     tweens().scale(bubble, scale, animationLength).setEase(Ease::outCubic);
-    tweens().move(bubble, to, animationLength).setEase(Ease::outCubic).onComplete([this, &box, group, title, to, serial] {
-        if (group) fade(tweens(), *group, 1, bubbleFadeIn);
-        // A later line of the same speaker may already have shown its own text here.
-        if (!isCurrentLine(serial)) return;
-        revealInBubble(box, title);
-        placeChoiceParent(box, to);
-        box.node().setAsLastSibling();
-    });
+    tweens()
+        .move(bubble, to, animationLength)
+        .setEase(Ease::outCubic)
+        .onComplete([this, &box, group, title, to, serial] {
+            if (group) fade(tweens(), *group, 1, bubbleFadeIn);
+            // A later line of the same speaker may already have shown its own text here.
+            if (!isCurrentLine(serial)) return;
+            revealInBubble(box, title);
+            placeChoiceParent(box, to);
+            box.node().setAsLastSibling();
+        });
 }
 
 // Left and right speakers wear name plates of their own colour.
 void ChatDialogSystem::tintNamePlate(GenericMessageBox& box, bool left) {
     if (!box.titleText) return;
-    if (auto* plate = box.titleText->node().getComponent<Image>()) plate->setColor(left ? leftPlateColor : rightPlateColor);
+    if (auto* plate = box.titleText->node().getComponent<Image>())
+        plate->setColor(left ? leftPlateColor : rightPlateColor);
 }
 
 void ChatDialogSystem::revealInBubble(MessageBox& box, const std::string& title) {
@@ -238,7 +252,8 @@ void ChatDialogSystem::placeChoiceParent(MessageBox& box, Vec2 bubbleWorldPositi
 
 void ChatDialogSystem::sendBubbleOff(MessageBox& box) {
     auto* generic = dynamic_cast<GenericMessageBox*>(&box);
-    Vec2 exit = (generic && !generic->IsLeft()) ? animateStartPosition_Right : animateStartPosition_Left;
+    Vec2 exit =
+        (generic && !generic->IsLeft()) ? animateStartPosition_Right : animateStartPosition_Left;
     Node& bubble = box.node();
     tweens().kill(&bubble);
     MessageBoxPool* pool = BoxPool;
@@ -248,7 +263,8 @@ void ChatDialogSystem::sendBubbleOff(MessageBox& box) {
     });
 }
 
-void ChatDialogSystem::hideUnusedElement(std::string_view messageBoxID, std::string_view characterID) {
+void ChatDialogSystem::hideUnusedElement(std::string_view messageBoxID,
+                                         std::string_view characterID) {
     for (auto it = onScreenCharacter_.begin(); it != onScreenCharacter_.end();) {
         if (it->first == characterID) {
             ++it;
@@ -280,12 +296,14 @@ bool ChatDialogSystem::isRevealing() const {
 
 // --- resources ---
 
-std::vector<ChapterResource> ChatDialogSystem::GetRequiredResource(const std::vector<ActionList>& rows) {
+std::vector<ChapterResource> ChatDialogSystem::GetRequiredResource(
+    const std::vector<ActionList>& rows) {
     std::vector<ChapterResource> needed;
     for (const ActionList& row : rows)
         if (const DialogActionType* line = row.action.line())
             addResourceOnce(needed, ChapterResourceType::Character, getCharacterPrefabName(*line));
-    for (ChapterResource& background : backgroundResources(rows)) needed.push_back(std::move(background));
+    for (ChapterResource& background : backgroundResources(rows))
+        needed.push_back(std::move(background));
     DialogController* controller = DialogController::instanceOrNull();
     int book = controller ? controller->BookID() : 0;
     int chapter = controller ? controller->ChapterID() : 0;

@@ -27,7 +27,7 @@ class TweenManager;
 struct TemplateDocument;
 
 class ChatDialogSystem : public TapDialog, public IChoiceButtonSource {
-public:
+  public:
     static constexpr std::string_view prefabPrefix_PlayerCharacter = "myChar_";
     static constexpr std::string_view prefabPrefix_NPCCharacter = "char_";
     static constexpr std::string_view textChoiceAPIActionType = "text_choice";
@@ -74,7 +74,8 @@ public:
 
     // Sends off every bubble whose title is not messageBoxID and every character whose name
     // is not characterID ("all" keeps nothing of that kind), and every choice button.
-    void hideUnusedElement(std::string_view messageBoxID = "all", std::string_view characterID = "all");
+    void hideUnusedElement(std::string_view messageBoxID = "all",
+                           std::string_view characterID = "all");
 
     IPressableChoice* GetOnScreenChoiceButton(int index) override;
     TextChoiceButton* choiceButtonAt(int index) const;
@@ -91,12 +92,14 @@ public:
     bool isRevealing() const;
     Node* onScreenCharacter(std::string_view name) const;
 
-protected:
+  protected:
     void onDestroy() override;
 
-private:
+  private:
     static bool isLeftSide(const DialogActionType& line) { return line.type_id == 0; }
-    Node& characterParent() { return CharacterParentTransform ? *CharacterParentTransform : node(); }
+    Node& characterParent() {
+        return CharacterParentTransform ? *CharacterParentTransform : node();
+    }
     Vec2 characterStart(bool left) const;
     TweenManager& tweens() const;
     bool isCurrentLine(std::uint64_t serial) const { return serial == lineSerial_ && current_; }

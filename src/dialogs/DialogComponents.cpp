@@ -24,14 +24,18 @@
 namespace sl {
 namespace {
 
-Vec2 vec(const std::vector<float>& v, Vec2 fallback) { return v.size() == 2 ? Vec2{v[0], v[1]} : fallback; }
+Vec2 vec(const std::vector<float>& v, Vec2 fallback) {
+    return v.size() == 2 ? Vec2{v[0], v[1]} : fallback;
+}
 
 Result<Utils::DIALOG_TYPE> dialogType(const std::string& text) {
     int number = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (ec == std::errc() && end == text.data() + text.size()) return static_cast<Utils::DIALOG_TYPE>(number);
+    if (ec == std::errc() && end == text.data() + text.size())
+        return static_cast<Utils::DIALOG_TYPE>(number);
     for (int i = 0; i <= 13; ++i)
-        if (Utils::dialogTypeName(static_cast<Utils::DIALOG_TYPE>(i)) == text) return static_cast<Utils::DIALOG_TYPE>(i);
+        if (Utils::dialogTypeName(static_cast<Utils::DIALOG_TYPE>(i)) == text)
+            return static_cast<Utils::DIALOG_TYPE>(i);
     return Error{"dialogType \"" + text + "\" is no dialog type"};
 }
 
@@ -43,14 +47,17 @@ Node* link(Node& from, const std::string& path, std::string_view what) {
 }
 
 struct ChatSystemSettings {
-    std::string messageBoxHolderLeft, messageBoxHolderRight, characterPositionLeft, characterPositionRight;
+    std::string messageBoxHolderLeft, messageBoxHolderRight, characterPositionLeft,
+        characterPositionRight;
     std::string textButtonParent, boxPool, characterParent;
-    std::vector<float> textButtonPositionOffset, animateStartPositionLeft, animateStartPositionRight;
+    std::vector<float> textButtonPositionOffset, animateStartPositionLeft,
+        animateStartPositionRight;
     std::vector<float> characterStartPositionLeft, characterStartPositionRight;
     float characterShakeStrength = 10;
     float animationLength = 0.3f, textChoiceAnimationLength = 0.25f, textChoiceEnableTime = 0.3f;
     float textChoiceSpacing = 150;
-    std::string textChoiceButton, textChoiceButtonGem, textChoiceButtonPercentage, textChoiceButtonGemPercentage;
+    std::string textChoiceButton, textChoiceButtonGem, textChoiceButtonPercentage,
+        textChoiceButtonGemPercentage;
     template <class V>
     static void describe(V& v) {
         v("messageBoxHolderLeft", &ChatSystemSettings::messageBoxHolderLeft);
@@ -81,7 +88,8 @@ std::shared_ptr<const TemplateDocument> builtInTemplate(const std::string& name)
     if (name.empty()) return nullptr;
     auto document = BuiltInResources::shared().loadTemplate(name);
     if (!document) {
-        logError("ChatDialogSystem: choice template \"{}\" cannot be loaded: {}", name, document.error());
+        logError("ChatDialogSystem: choice template \"{}\" cannot be loaded: {}", name,
+                 document.error());
         return nullptr;
     }
     return *document;
@@ -93,9 +101,12 @@ Status makeChatSystem(Node& node, const ComponentSpec& spec, const TemplateConte
     TemplateLinks& links = TemplateLinks::on(node);
     auto& chat = node.addComponent<ChatDialogSystem>();
     chat.TextButtonPositionOffset = vec(s->textButtonPositionOffset, chat.TextButtonPositionOffset);
-    chat.animateStartPosition_Left = vec(s->animateStartPositionLeft, chat.animateStartPosition_Left);
-    chat.animateStartPosition_Right = vec(s->animateStartPositionRight, chat.animateStartPosition_Right);
-    if (s->characterStartPositionLeft.size() == 2) chat.characterStartPosition_Left = vec(s->characterStartPositionLeft, {});
+    chat.animateStartPosition_Left =
+        vec(s->animateStartPositionLeft, chat.animateStartPosition_Left);
+    chat.animateStartPosition_Right =
+        vec(s->animateStartPositionRight, chat.animateStartPosition_Right);
+    if (s->characterStartPositionLeft.size() == 2)
+        chat.characterStartPosition_Left = vec(s->characterStartPositionLeft, {});
     if (s->characterStartPositionRight.size() == 2)
         chat.characterStartPosition_Right = vec(s->characterStartPositionRight, {});
     chat.characterShakeStrength = s->characterShakeStrength;
@@ -155,7 +166,8 @@ Status makeChatDialog(Node& node, const ComponentSpec& spec, const TemplateConte
     if (!made) return Error{made.error()};
     ChatDialog* forwarder = *made;
     TemplateLinks::on(node).add([forwarder, &node, s] {
-        forwarder->chatSystem = resolveComponent<ChatDialogSystem>(node, s.chatSystem, "ChatDialog");
+        forwarder->chatSystem =
+            resolveComponent<ChatDialogSystem>(node, s.chatSystem, "ChatDialog");
     });
     return success();
 }
@@ -219,7 +231,9 @@ Status makeInteractiveChoice(Node& node, const ComponentSpec& spec, const Templa
     if (!s) return Error{s.error()};
     TemplateLinks& links = TemplateLinks::on(node);
     auto& button = node.addComponent<InteractiveChoiceButton>();
-    links.add([&button, &node, s = *s] { button.gemLabel = labelAt(node, s.gemLabel, "InteractiveChoiceButton"); });
+    links.add([&button, &node, s = *s] {
+        button.gemLabel = labelAt(node, s.gemLabel, "InteractiveChoiceButton");
+    });
     return success();
 }
 
@@ -261,7 +275,8 @@ void turnTailUp(GenericMessageBox& box, float width) {
 Status makePool(Node& node, const ComponentSpec& spec, const TemplateContext&) {
     auto s = spec.read<PoolSettings>();
     if (!s) return Error{s.error()};
-    if (s->prefab != "speech" && s->prefab != "chat") return Error{"prefab \"" + s->prefab + "\" is no bubble kind"};
+    if (s->prefab != "speech" && s->prefab != "chat")
+        return Error{"prefab \"" + s->prefab + "\" is no bubble kind"};
     auto& pool = node.addComponent<MessageBoxPool>();
     pool.PoolSize = s->size;
     BubbleLook look{.width = s->width, .fontSize = s->fontSize};
@@ -328,16 +343,18 @@ struct LabelSettings {
 Status makeLabel(Node& node, const ComponentSpec& spec, const TemplateContext&) {
     auto s = spec.read<LabelSettings>();
     if (!s) return Error{s.error()};
-    HorizontalAlign h = s->align == "center" ? HorizontalAlign::center
+    HorizontalAlign h = s->align == "center"  ? HorizontalAlign::center
                         : s->align == "right" ? HorizontalAlign::right
                                               : HorizontalAlign::left;
-    VerticalAlign v = s->valign == "middle" ? VerticalAlign::middle
+    VerticalAlign v = s->valign == "middle"   ? VerticalAlign::middle
                       : s->valign == "bottom" ? VerticalAlign::bottom
                                               : VerticalAlign::top;
     auto& label = node.addComponent<RichTextLabel>();
     if (!s->family.empty()) label.setFontFamily(s->family);
     label.setFontSize(s->fontSize);
-    if (s->color.size() >= 3) label.setColor({s->color[0], s->color[1], s->color[2], s->color.size() > 3 ? s->color[3] : 1.0f});
+    if (s->color.size() >= 3)
+        label.setColor(
+            {s->color[0], s->color[1], s->color[2], s->color.size() > 3 ? s->color[3] : 1.0f});
     label.setBold(s->bold);
     label.setItalic(s->italic);
     label.setWordWrap(s->wordWrap);

@@ -10,16 +10,16 @@ namespace sl {
 class Button;
 
 class DialogTapArea : public Component {
-public:
+  public:
     // The press that is listened to (taken from this node when not set).
     Button* button = nullptr;
 
     void OnClick();
 
-protected:
+  protected:
     void awake() override;
 
-private:
+  private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -4,7 +4,8 @@
 
 namespace sl {
 
-void addResourceOnce(std::vector<ChapterResource>& list, ChapterResourceType type, std::string name) {
+void addResourceOnce(std::vector<ChapterResource>& list, ChapterResourceType type,
+                     std::string name) {
     if (name.empty()) return;
     bool present = std::any_of(list.begin(), list.end(), [&](const ChapterResource& r) {
         return r.Type == type && r.Name == name;
@@ -16,7 +17,8 @@ std::vector<ChapterResource> backgroundResources(const std::vector<ActionList>& 
     std::vector<ChapterResource> list;
     for (const ActionList& row : rows)
         if (row.action.background.changesPicture())
-            addResourceOnce(list, ChapterResourceType::BackgroundImage, row.action.background.bg_image);
+            addResourceOnce(list, ChapterResourceType::BackgroundImage,
+                            row.action.background.bg_image);
     return list;
 }
 

@@ -9,7 +9,8 @@
 namespace sl {
 
 // Adds a resource unless the list already has one of that type and name, or the name is empty.
-void addResourceOnce(std::vector<ChapterResource>& list, ChapterResourceType type, std::string name);
+void addResourceOnce(std::vector<ChapterResource>& list, ChapterResourceType type,
+                     std::string name);
 
 // One background picture per distinct `bg_image` of the rows, in first-seen order; the
 // keep-the-current-picture values ("bg_image" and "") name no picture and are left out.

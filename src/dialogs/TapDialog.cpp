@@ -5,9 +5,13 @@
 
 namespace sl {
 
-double TapDialog::now() const { return engine().clock().time(); }
+double TapDialog::now() const {
+    return engine().clock().time();
+}
 
-void TapDialog::EnableTap(double duration) { allowTapTime_ = now() + duration; }
+void TapDialog::EnableTap(double duration) {
+    allowTapTime_ = now() + duration;
+}
 
 void TapDialog::OnClick() {
     if (allowTapTime_ <= 0 || now() < allowTapTime_) return;

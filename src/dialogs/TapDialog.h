@@ -9,13 +9,13 @@ namespace sl {
 
 // A presenter that answers taps on the dialog layer.
 class DialogTapTarget {
-public:
+  public:
     virtual ~DialogTapTarget() = default;
     virtual void OnClick() = 0;
 };
 
 class TapDialog : public Dialog, public DialogTapTarget {
-public:
+  public:
     // Ignored while taps are off (-1) or before `allowTapTime`; otherwise stops the line timer,
     // switches taps off and advances the story.
     void OnClick() override;
@@ -25,7 +25,7 @@ public:
     double allowTapTime() const { return allowTapTime_; }
     bool lineTimerRunning() const { return autoNextLineCoroutine_.valid(); }
 
-protected:
+  protected:
     double now() const;
     // When `timer` is above 0: after that many seconds, taps go off and the story advances —
     // unless it has left the row the timer was started on (a choice or a fade took it on),
@@ -34,7 +34,7 @@ protected:
     // Every new line stops the timer of the one before.
     void stopLineTimer();
 
-private:
+  private:
     Routine autoNextLine(double seconds, int rowIndex);
 
     double allowTapTime_ = -1;

@@ -12,15 +12,15 @@ namespace sl {
 class Node;
 
 class TemplateLinks : public Component {
-public:
+  public:
     // The node's link list, added to the node when it has none.
     static TemplateLinks& on(Node& node);
     void add(std::function<void()> link) { links_.push_back(std::move(link)); }
 
-protected:
+  protected:
     void awake() override;
 
-private:
+  private:
     std::vector<std::function<void()>> links_;
 };
 

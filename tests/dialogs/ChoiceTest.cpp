@@ -27,7 +27,7 @@ constexpr const char* twoFree =
        {"choice_id":2,"choice_next_desc_id":20,"choice_content":"Twenty"})";
 
 class Choices : public ::testing::Test {
-protected:
+  protected:
     // Seconds from the line's start until every button can be pressed.
     double clickableAfter() const {
         const ChatDialogSystem& c = *stage.chat;
@@ -79,8 +79,10 @@ TEST_F(Choices, AChoiceWithoutDependentKeyStoresNothing) {
 }
 
 class FakeGateway : public PaidActionGateway {
-public:
-    bool getPaidActionByKey(const PaidActionRequest& a) const override { return a.actionContent == owned; }
+  public:
+    bool getPaidActionByKey(const PaidActionRequest& a) const override {
+        return a.actionContent == owned;
+    }
     void doPayGem(const PaidActionRequest& a, std::function<void()> take) override {
         requests.push_back(a);
         pending = std::move(take);
@@ -140,7 +142,8 @@ TEST_F(Choices, TheAuthoringGatewayLogsThePricePlaysTheChimeAndTakesTheChoice) {
 }
 
 TEST_F(Choices, ATimedChoiceShrinksAwayAndThenATapFollowsTheDefaultLink) {
-    stage.play(choiceScript(R"({"choice_id":1,"choice_next_desc_id":10,"choice_content":"Quick!","timer":5})"));
+    stage.play(choiceScript(
+        R"({"choice_id":1,"choice_next_desc_id":10,"choice_content":"Quick!","timer":5})"));
     double clickable = clickableAfter();
     stage.runSeconds(clickable + 4.9);
     ASSERT_EQ(stage.chat->onScreenChoiceCount(), 1);
@@ -164,7 +167,8 @@ TEST_F(Choices, AChoiceTakenBeforeTheLineTimerEndsIsNotFollowedByASecondAdvance)
 }
 
 TEST_F(Choices, ALineTimerOverTimedChoicesTakesTheDefaultLink) {
-    stage.play(choiceScript(R"({"choice_id":1,"choice_next_desc_id":10,"choice_content":"Quick!","timer":2})", "4"));
+    stage.play(choiceScript(
+        R"({"choice_id":1,"choice_next_desc_id":10,"choice_content":"Quick!","timer":2})", "4"));
     stage.runSeconds(4.05);
     EXPECT_EQ(stage.row(), 30);
 }
@@ -175,7 +179,8 @@ TEST_F(Choices, PercentagesAreShownAndWrittenBackIntoTheScript) {
            {"choice_id":2,"choice_next_desc_id":20,"choice_content":"B","percentage":36})"));
     EXPECT_EQ(stage.chat->choiceButtonAt(0)->percentageText->text(), "64%");
     EXPECT_EQ(stage.chat->choiceButtonAt(1)->percentageText->text(), "36%");
-    const auto& stored = stage.controller->chapterScript()->Script().actionList[0].action.dialog[0].text_choice;
+    const auto& stored =
+        stage.controller->chapterScript()->Script().actionList[0].action.dialog[0].text_choice;
     EXPECT_FLOAT_EQ(stored[0].percentage, 64);
 }
 
@@ -205,11 +210,11 @@ TEST(ChoicePercentages, SharesOfChoicesWithoutOneAreLeftAlone) {
         std::vector<float> shown;
     };
     const Case cases[] = {
-        {{10, -1}, 1.5, {100, -1}},          // the only share takes everything
-        {{-1, -1}, 1.0, {-1, -1}},           // nothing to share
-        {{0, 0}, -1.0, {0, 0}},              // shares that jitter below nothing stay as authored
-        {{0, 100}, -2.0, {0, 100}},          // a share never goes negative
-        {{49, 49}, 1.0, {50, 50}},           // exactly 100 after the jitter: no scaling
+        {{10, -1}, 1.5, {100, -1}},  // the only share takes everything
+        {{-1, -1}, 1.0, {-1, -1}},   // nothing to share
+        {{0, 0}, -1.0, {0, 0}},      // shares that jitter below nothing stay as authored
+        {{0, 100}, -2.0, {0, 100}},  // a share never goes negative
+        {{49, 49}, 1.0, {50, 50}},   // exactly 100 after the jitter: no scaling
         {{33, 33, 33}, 0.0, {33.3f, 33.4f, 33.3f}},  // rounding to tenths, halves to even
     };
     for (const Case& c : cases) {
@@ -217,14 +222,17 @@ TEST(ChoicePercentages, SharesOfChoicesWithoutOneAreLeftAlone) {
         for (std::size_t i = 0; i < c.authored.size(); ++i) choices[i].percentage = c.authored[i];
         jitterPercentages(choices, [&] { return c.jitter; });
         for (std::size_t i = 0; i < c.shown.size(); ++i)
-            EXPECT_NEAR(choices[i].percentage, c.shown[i], 0.001) << "case " << c.authored.size() << " #" << i;
+            EXPECT_NEAR(choices[i].percentage, c.shown[i], 0.001)
+                << "case " << c.authored.size() << " #" << i;
     }
 }
 
 TEST(ChoicePercentages, AreShownWithAtMostOneDecimalAndNoLeadingZero) {
-    const std::pair<float, const char*> cases[] = {{0.5f, ".5%"}, {0, "%"}, {64, "64%"}, {33.34f, "33.3%"},
-                                                   {100, "100%"}, {12.25f, "12.3%"}, {9.96f, "10%"}};
-    for (auto [value, text] : cases) EXPECT_EQ(TextChoiceButton::formatPercentage(value), text) << value;
+    const std::pair<float, const char*> cases[] = {
+        {0.5f, ".5%"}, {0, "%"},          {64, "64%"},   {33.34f, "33.3%"},
+        {100, "100%"}, {12.25f, "12.3%"}, {9.96f, "10%"}};
+    for (auto [value, text] : cases)
+        EXPECT_EQ(TextChoiceButton::formatPercentage(value), text) << value;
 }
 
 }  // namespace

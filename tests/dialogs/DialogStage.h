@@ -41,7 +41,7 @@
 namespace sl::dialogtest {
 
 class MapResources : public IChapterResources {
-public:
+  public:
     const std::any* GetResource(ChapterResourceType type, std::string_view name) override {
         auto it = content.find({type, std::string(name)});
         return it == content.end() ? nullptr : &it->second;
@@ -50,11 +50,12 @@ public:
 };
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("storyloom-dialogs-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        path_ =
+            std::filesystem::temp_directory_path() /
+            ("storyloom-dialogs-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -64,7 +65,7 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -74,7 +75,7 @@ inline std::shared_ptr<const TemplateDocument> choiceTemplate(const char* name) 
 }
 
 class DialogStage {
-public:
+  public:
     DialogStage() : prefs(folder.path()) {
         registerRenderComponents();
         registerDialogComponents();
@@ -114,8 +115,10 @@ public:
         ASSERT_TRUE(script) << script.error();
         controller->setChapterScript(std::make_shared<ChapterScript>(std::move(*script)));
         engine.runFrame();
-        if (desID >= 0) controller->GoToActionByID(desID);
-        else controller->GoToActionByIndex(0);
+        if (desID >= 0)
+            controller->GoToActionByID(desID);
+        else
+            controller->GoToActionByIndex(0);
     }
     int row() const { return controller->GetCurrectDesID(); }
     void runSeconds(double seconds) { engine.runFrames(static_cast<int>(seconds * 60 + 0.5)); }
@@ -161,12 +164,14 @@ public:
     DialogTapArea* tapArea = nullptr;
     Node* choices = nullptr;
 
-private:
+  private:
     void buildSpeech(Node& panel) {
         Node& poolNode = panel.createChild("BoxPool");
         pool = &poolNode.addComponent<MessageBoxPool>();
         pool->PoolSize = 3;
-        pool->PoolingPrefab = [](Node& parent) -> MessageBox* { return &buildSpeechBubble(parent); };
+        pool->PoolingPrefab = [](Node& parent) -> MessageBox* {
+            return &buildSpeechBubble(parent);
+        };
         Node& chatNode = panel.createChild("ChatDialogSystem");
         chat = &chatNode.addComponent<ChatDialogSystem>();
         chat->BoxPool = pool;

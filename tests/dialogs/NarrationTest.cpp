@@ -16,7 +16,7 @@ constexpr const char* narrationScript = R"({"book_id":1,"chapter_id":1,"actionLi
   {"des_id":7,"next_des_id":7,"action":{"dialog":[{"type_id":2,"content":"Never reached."}]}}]})";
 
 class Narration : public ::testing::Test {
-protected:
+  protected:
     Node& box() { return stage.aside->MessageBox->node(); }
     DialogStage stage;
 };

@@ -15,21 +15,23 @@ std::string script(std::initializer_list<const char*> lines) {
     for (std::string_view line : lines) {
         std::vector<std::string> f;
         std::size_t start = 0;
-        for (std::size_t bar; (bar = line.find('|', start)) != std::string_view::npos; start = bar + 1)
+        for (std::size_t bar; (bar = line.find('|', start)) != std::string_view::npos;
+             start = bar + 1)
             f.emplace_back(line.substr(start, bar - start));
         f.emplace_back(line.substr(start));
         while (f.size() < 5) f.emplace_back(f.size() == 4 ? "-1" : "");
         if (!rows.empty()) rows += ",";
-        rows += fmt::format(R"({{"des_id":{},"next_des_id":{},"action":{{"dialog":[{{"type_id":{},"char_id":{},)"
-                            R"("title":"{}","content":"{}","timer":{}}}]}}}})",
-                            id, id + 1, f[0], f[1].empty() ? "0" : f[1], f[2], f[3], f[4]);
+        rows += fmt::format(
+            R"({{"des_id":{},"next_des_id":{},"action":{{"dialog":[{{"type_id":{},"char_id":{},)"
+            R"("title":"{}","content":"{}","timer":{}}}]}}}})",
+            id, id + 1, f[0], f[1].empty() ? "0" : f[1], f[2], f[3], f[4]);
         ++id;
     }
     return R"({"book_id":1,"chapter_id":1,"actionList":[)" + rows + "]}";
 }
 
 class Speech : public ::testing::Test {
-protected:
+  protected:
     DialogStage stage;
 };
 
@@ -61,7 +63,8 @@ TEST_F(Speech, ANewSpeakerSendsTheOtherBubbleOffToThePoolAndTakesAFreshOne) {
 
 TEST_F(Speech, ALeftLineWithoutTitleShowsTheStoredPlayerName) {
     stage.play(script({"0|1||Where am I?"}));
-    EXPECT_NE(stage.chat->onScreenMessageBox(""), nullptr) << "no name stored: the title stays empty";
+    EXPECT_NE(stage.chat->onScreenMessageBox(""), nullptr)
+        << "no name stored: the title stays empty";
 
     GamePlayerStore::savePlayerData(PlayerDataKeys::GET_PLAYER_NAME_KEY, "Ava", 1, 1);
     stage.controller->RedoThisAction();
@@ -89,7 +92,8 @@ TEST_F(Speech, ALineWithoutCharacterSendsEveryCharacterOff) {
 }
 
 TEST_F(Speech, ATapCountsOnlyHalfASecondAfterTheRevealAndOncePerLine) {
-    stage.play(script({"1|1|Maya|A line that takes a while to type out.", "1|1|Maya|Next.", "1|1|Maya|Last."}));
+    stage.play(script(
+        {"1|1|Maya|A line that takes a while to type out.", "1|1|Maya|Next.", "1|1|Maya|Last."}));
     stage.runSeconds(0.6);
     stage.tap();
     EXPECT_EQ(stage.row(), 1) << "a tap during the reveal does nothing";
@@ -141,7 +145,8 @@ TEST_F(Speech, ANewCharacterShakesAfterItHasEntered) {
 }
 
 TEST_F(Speech, AnEmptyPoolShowsNoBubbleAndTheLineWaitsForItsTimer) {
-    stage.play(script({"1|1|A|One.", "1|1|B|Two.", "1|1|C|Three.", "1|1|D|Four.|1", "1|1|E|Five."}));
+    stage.play(
+        script({"1|1|A|One.", "1|1|B|Two.", "1|1|C|Three.", "1|1|D|Four.|1", "1|1|E|Five."}));
     // Take every bubble out of the pool, as three presenters on screen at once would.
     while (stage.pool->GetMessageBox()) {
     }

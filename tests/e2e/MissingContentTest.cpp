@@ -20,10 +20,12 @@ constexpr const char* chapter = R"({"book_id":7,"chapter_id":1,"actionList":[
   {"des_id":4,"next_des_id":4,"action":{"dialog":[{"type_id":8,"content":"The end"}]}}]})";
 
 std::filesystem::path writePackage() {
-    auto file = std::filesystem::temp_directory_path() / ("storyloom-missing-" + std::to_string(::getpid()));
+    auto file = std::filesystem::temp_directory_path() /
+                ("storyloom-missing-" + std::to_string(::getpid()));
     PackageWriter writer("book_7.en", 1);
     std::string text = chapter;
-    EXPECT_TRUE(writer.add(AssetKind::text, "Chapter 1", "Chapter 1.json", {text.begin(), text.end()}));
+    EXPECT_TRUE(
+        writer.add(AssetKind::text, "Chapter 1", "Chapter 1.json", {text.begin(), text.end()}));
     Status written = writer.write(file);
     EXPECT_TRUE(written) << (written ? "" : written.error());
     return file;

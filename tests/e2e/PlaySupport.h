@@ -15,7 +15,9 @@
 
 namespace sl::e2e {
 
-inline std::string builtPackage(const char* name) { return std::string(STORYLOOM_BUILD_DIR) + "/packages/" + name; }
+inline std::string builtPackage(const char* name) {
+    return std::string(STORYLOOM_BUILD_DIR) + "/packages/" + name;
+}
 
 struct TranscriptRow {
     int desID = 0;
@@ -23,12 +25,13 @@ struct TranscriptRow {
 };
 
 class Play {
-public:
+  public:
     explicit Play(PlaySettings settings) {
         engine.setService(std::make_unique<Renderer>(engine, 540, 960));
         engine.setService(std::make_unique<AudioDevice>(engine, AudioDevice::Mode::silent));
         engine.service<Input>();
-        session = std::make_unique<PlaySession>(engine, std::move(settings), std::filesystem::path{}, true);
+        session = std::make_unique<PlaySession>(engine, std::move(settings),
+                                                std::filesystem::path{}, true);
         session->setTranscriptSink([this](const std::string& line) { lines.push_back(line); });
     }
     // Opens and plays to the end; the exit code.
@@ -44,7 +47,8 @@ public:
         for (const std::string& line : lines) {
             std::vector<std::string> f;
             std::size_t start = 0;
-            for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos;
+                 start = tab + 1)
                 f.push_back(line.substr(start, tab - start));
             f.push_back(line.substr(start));
             EXPECT_EQ(f.size(), 4u) << line;

@@ -21,7 +21,9 @@ PlaySettings chapterOne(std::vector<int> choices, const char* package = "book_1.
     return s;
 }
 
-bool contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool contains(const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 // The rows both routes share, in the order they are entered.
 const std::vector<int> opening{10, 20, 30, 35, 40, 50, 60, 70, 75, 80};
@@ -37,21 +39,24 @@ TEST(Playthrough, TheFirstChoicesLeadThroughLeosSongToTheSleepover) {
     Play play(chapterOne({1, 1, 1}));
     ASSERT_EQ(play.run(), 0) << play.error;
     EXPECT_EQ(play.session->director()->outcome(), PlayDirector::Outcome::endRow);
-    std::vector<int> expected = concat({opening,
-                                        {90, 105, 107, 110, 112, 114, 120, 130, 140, 145, 150, 160, 170, 175, 190, 200,
-                                         210, 220, 230, 240, 250, 260, 265, 270, 280, 285},
-                                        {300, 310, 320, 330},  // the remembered decision: row 290 jumps here
-                                        {400, 410, 415},
-                                        ending});
+    std::vector<int> expected =
+        concat({opening,
+                {90,  105, 107, 110, 112, 114, 120, 130, 140, 145, 150, 160, 170,
+                 175, 190, 200, 210, 220, 230, 240, 250, 260, 265, 270, 280, 285},
+                {300, 310, 320, 330},  // the remembered decision: row 290 jumps here
+                {400, 410, 415},
+                ending});
     EXPECT_EQ(play.desIDs(), expected);
 
     auto rows = play.rows();
     auto row = [&](int id) {
-        return *std::find_if(rows.begin(), rows.end(), [&](const TranscriptRow& r) { return r.desID == id; });
+        return *std::find_if(rows.begin(), rows.end(),
+                             [&](const TranscriptRow& r) { return r.desID == id; });
     };
     EXPECT_EQ(row(40).type, "left_dialog");
     EXPECT_EQ(row(40).title, "Ava") << "a left line without a title shows the player's name";
-    EXPECT_EQ(row(40).text, "Number fourteen... this has to be it. The Lantern Café.") << "markup is stripped";
+    EXPECT_EQ(row(40).text, "Number fourteen... this has to be it. The Lantern Café.")
+        << "markup is stripped";
     EXPECT_EQ(row(130).title, "Maya");
     EXPECT_EQ(row(130).text, "Leo! Be nice. She lives here now.");
     EXPECT_EQ(row(20).type, "aside_dialog");
@@ -63,14 +68,16 @@ TEST(Playthrough, TheSecondChoicesLeadPastTheSongToMayasKeys) {
     Play play(chapterOne({2, 2, 2}));
     ASSERT_EQ(play.run(), 0) << play.error;
     std::vector<int> ids = play.desIDs();
-    std::vector<int> expected = concat({opening,
-                                        {100, 105, 107, 110, 112, 114, 120, 130, 140, 145, 150, 160, 180, 185, 190, 200,
-                                         210, 220, 230, 240, 250, 260, 265, 270, 280, 285},
-                                        {350, 360, 370, 380},
-                                        {400, 420, 422},
-                                        ending});
+    std::vector<int> expected =
+        concat({opening,
+                {100, 105, 107, 110, 112, 114, 120, 130, 140, 145, 150, 160, 180,
+                 185, 190, 200, 210, 220, 230, 240, 250, 260, 265, 270, 280, 285},
+                {350, 360, 370, 380},
+                {400, 420, 422},
+                ending});
     EXPECT_EQ(ids, expected);
-    for (int route1Only : {90, 170, 175, 300, 310, 320, 330, 410, 415}) EXPECT_FALSE(contains(ids, route1Only)) << route1Only;
+    for (int route1Only : {90, 170, 175, 300, 310, 320, 330, 410, 415})
+        EXPECT_FALSE(contains(ids, route1Only)) << route1Only;
 }
 
 TEST(Playthrough, ATimedChoiceLeftAloneFollowsTheLinesDefaultLink) {
@@ -80,7 +87,8 @@ TEST(Playthrough, ATimedChoiceLeftAloneFollowsTheLinesDefaultLink) {
     EXPECT_TRUE(contains(ids, 350)) << "choice 2 at row 160 is remembered and row 290 jumps on it";
     auto at400 = std::find(ids.begin(), ids.end(), 400);
     ASSERT_NE(at400, ids.end());
-    EXPECT_EQ(*(at400 + 1), 420) << "row 400's timer takes its next_des_id once both choices are gone";
+    EXPECT_EQ(*(at400 + 1), 420)
+        << "row 400's timer takes its next_des_id once both choices are gone";
 }
 
 TEST(Playthrough, ThePortugueseChapterPlaysToItsEndRow) {
@@ -114,7 +122,9 @@ TEST(Playthrough, ScreenshotsOfFiveRowsShowTheStage) {
         in.read(header, sizeof header);
         EXPECT_EQ(std::string(header + 1, 3), "PNG");
         auto be32 = [&](int at) {
-            auto b = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>(header[at + i])); };
+            auto b = [&](int i) {
+                return static_cast<unsigned>(static_cast<unsigned char>(header[at + i]));
+            };
             return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
         };
         EXPECT_EQ(be32(16), 540u);
@@ -142,7 +152,8 @@ TEST(Playthrough, AMissingPackageOrChapterIsReportedBeforeAnythingPlays) {
     Play noChapter(ninth);
     EXPECT_EQ(noChapter.run(), 3);
     EXPECT_NE(noChapter.error.find("has no chapter 9"), std::string::npos) << noChapter.error;
-    EXPECT_NE(noChapter.error.find("Chapter 1"), std::string::npos) << "it lists the chapters it has";
+    EXPECT_NE(noChapter.error.find("Chapter 1"), std::string::npos)
+        << "it lists the chapters it has";
     EXPECT_TRUE(noChapter.lines.empty());
 }
 

@@ -123,7 +123,8 @@ Status makeSounds(Node& node, const ComponentSpec& spec, const TemplateContext&)
     auto s = spec.read<SoundSettings>();
     if (!s) return Error{s.error()};
     auto& sounds = node.addComponent<SoundEffectHandler>();
-    for (const std::string& name : s->soundClips) sounds.soundClips.push_back(loadBuiltInClip(name));
+    for (const std::string& name : s->soundClips)
+        sounds.soundClips.push_back(loadBuiltInClip(name));
     return success();
 }
 

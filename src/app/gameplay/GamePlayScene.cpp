@@ -11,7 +11,8 @@ namespace sl {
 
 Status buildGamePlayScene(Scene& scene) {
     auto document = BuiltInResources::shared().loadTemplate("Scenes/GamePlayScene");
-    if (!document) return Error{"the scene template Scenes/GamePlayScene cannot be read: " + document.error()};
+    if (!document)
+        return Error{"the scene template Scenes/GamePlayScene cannot be read: " + document.error()};
     TemplateContext context{&BuiltInResources::shared(), nullptr};
     scene.addNode(instantiate(**document, context));
     return success();

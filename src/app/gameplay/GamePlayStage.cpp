@@ -42,7 +42,8 @@ void GamePlayStage::wireController(Node& root) {
         layer->getComponentsInChildren(all, true);
         // The speech presenter is reached through its forwarders, never registered itself.
         for (Dialog* dialog : all)
-            if (dialog->RespondingDialogType() != Utils::DIALOG_TYPE::unused) presenters_.push_back(dialog);
+            if (dialog->RespondingDialogType() != Utils::DIALOG_TYPE::unused)
+                presenters_.push_back(dialog);
     }
     auto* camera = resolveComponent<Camera2D>(root, paths.camera, what);
     if (camera) {
@@ -68,7 +69,8 @@ void GamePlayStage::wireHelpers(Node& root) {
     if (autoClicker_) autoClicker_->setTapButton(tapButton_);
     if (autoChoice_) autoChoice_->setChatSystem(chat_);
     engine().service<PaidActions>().authoring().playPurchaseSound = [] {
-        if (SoundEffectHandler* sounds = SoundEffectHandler::instanceOrNull()) sounds->PlaySoundEffectByIndex(0);
+        if (SoundEffectHandler* sounds = SoundEffectHandler::instanceOrNull())
+            sounds->PlaySoundEffectByIndex(0);
     };
 }
 

@@ -23,7 +23,7 @@ class Image;
 class Node;
 
 class GamePlayStage : public Component {
-public:
+  public:
     // Node paths (see dialogs/NodePath.h), from the scene template.
     struct Paths {
         std::string dialogController, resourcesLoader, camera, background, presenters, tapArea,
@@ -55,10 +55,10 @@ public:
     AutoChoice* autoChoice() const { return autoChoice_; }
     const std::vector<Dialog*>& presenters() const { return presenters_; }
 
-protected:
+  protected:
     void awake() override;
 
-private:
+  private:
     void wireController(Node& root);
     void wireHelpers(Node& root);
 

@@ -6,9 +6,12 @@
 namespace sl {
 
 void StoryAudio::PlaySoundEffect(std::string_view audioName) {
-    if (SoundEffectHandler* sounds = SoundEffectHandler::instanceOrNull()) sounds->PlaySoundEffect(audioName);
+    if (SoundEffectHandler* sounds = SoundEffectHandler::instanceOrNull())
+        sounds->PlaySoundEffect(audioName);
 }
 
-void StoryAudio::changeBGMusic(std::string_view musicID) { BGMusicHandler::Instance().changeBGMusic(musicID); }
+void StoryAudio::changeBGMusic(std::string_view musicID) {
+    BGMusicHandler::Instance().changeBGMusic(musicID);
+}
 
 }  // namespace sl

@@ -7,7 +7,7 @@
 namespace sl {
 
 class StoryAudio : public Component, public IStoryAudio {
-public:
+  public:
     void PlaySoundEffect(std::string_view audioName) override;
     void changeBGMusic(std::string_view musicID) override;
 };

@@ -11,7 +11,8 @@
 namespace sl {
 
 int storedResumeRow(int bookID, int chapterID) {
-    std::string text = GamePlayerStore::loadPlayerData(PlayerDataKeys::GAME_DATA_CHAPTER_CURRECT_ROW_KEY, bookID, chapterID);
+    std::string text = GamePlayerStore::loadPlayerData(
+        PlayerDataKeys::GAME_DATA_CHAPTER_CURRECT_ROW_KEY, bookID, chapterID);
     int row = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), row);
     return ec == std::errc() && end == text.data() + text.size() ? row : 0;
@@ -28,11 +29,14 @@ void EditorChapter::LoadEditorChapter() {
     StartGame(row);
 }
 
-void EditorChapter::StartGame(int desID) { startRoutine(startGame(desID)); }
+void EditorChapter::StartGame(int desID) {
+    startRoutine(startGame(desID));
+}
 
 Routine EditorChapter::startGame(int desID) {
     co_await EndOfFrame{};
-    if (CameraEffect* effect = dialogController ? dialogController->Effect() : nullptr) effect->FadeOut(revealDuration);
+    if (CameraEffect* effect = dialogController ? dialogController->Effect() : nullptr)
+        effect->FadeOut(revealDuration);
     co_await EndOfFrame{};
     if (!dialogController) co_return;
     dialogController->GoToActionByID(desID);

@@ -15,7 +15,7 @@ class DialogController;
 class Package;
 
 class EditorChapter : public Component {
-public:
+  public:
     static constexpr double revealDuration = 0.25;
 
     // Scene settings.
@@ -30,7 +30,7 @@ public:
     // The first row has been entered.
     bool started() const { return started_; }
 
-private:
+  private:
     Routine startGame(int desID);
 
     bool chapterLoaded_ = false;

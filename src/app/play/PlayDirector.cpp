@@ -19,12 +19,17 @@ namespace sl {
 
 int PlayDirector::exitCode() const {
     switch (outcome_) {
-        case Outcome::playing: return 5;
+        case Outcome::playing:
+            return 5;
         case Outcome::endRow:
-        case Outcome::chainEnded: return 0;
-        case Outcome::badChoice: return 4;
-        case Outcome::stuck: return 6;
-        case Outcome::badScreenshot: return 7;
+        case Outcome::chainEnded:
+            return 0;
+        case Outcome::badChoice:
+            return 4;
+        case Outcome::stuck:
+            return 6;
+        case Outcome::badScreenshot:
+            return 7;
     }
     return 5;
 }
@@ -36,13 +41,15 @@ void PlayDirector::start() {
 
 void PlayDirector::setHelpers(bool on) {
     if (autoClicker) autoClicker->SetON(on && tapLines);
-    if (autoChoice) autoChoice->SetON(on && chooseFirst && nextChoice_ >= choices.size() && !letRunOut_);
+    if (autoChoice)
+        autoChoice->SetON(on && chooseFirst && nextChoice_ >= choices.size() && !letRunOut_);
 }
 
 // The interpreter found no later row to go on to.
 void PlayDirector::switchAutoPlayOff() {
     if (!chapter || !chapter->started() || finished_) return;
-    end(Outcome::chainEnded, fmt::format("the chapter's default chain ends at des_id {}", dialogController->GetCurrectDesID()));
+    end(Outcome::chainEnded, fmt::format("the chapter's default chain ends at des_id {}",
+                                         dialogController->GetCurrectDesID()));
 }
 
 void PlayDirector::end(Outcome outcome, std::string message) {
@@ -71,11 +78,15 @@ void PlayDirector::update() {
     const DialogActionType* line = row ? row->action.line() : nullptr;
     bool shown = line && dialogController->registeredDialog(line->dialogType());
     if (!shown && engine().clock().time() - enteredAt_ > stuckAfter) {
-        end(Outcome::stuck, fmt::format("des_id {} has a {} line, which nothing here shows; the chapter stops there",
-                                        row ? row->des_id : 0, line ? Utils::dialogTypeName(line->dialogType()) : "missing"));
+        end(Outcome::stuck,
+            fmt::format(
+                "des_id {} has a {} line, which nothing here shows; the chapter stops there",
+                row ? row->des_id : 0,
+                line ? Utils::dialogTypeName(line->dialogType()) : "missing"));
         return;
     }
-    if (shotPending_ && (lineFullyShown() || (choicesClickable() && !chatSystem->isRevealing()))) takeRowScreenshot();
+    if (shotPending_ && (lineFullyShown() || (choicesClickable() && !chatSystem->isRevealing())))
+        takeRowScreenshot();
     if (!shotPending_ && !choicesHandled_ && choicesClickable()) takeScriptedChoice();
 }
 
@@ -91,7 +102,8 @@ void PlayDirector::enterRow(int index) {
     const ActionList* row = dialogController->CurrectAction();
     if (!row) return;
     if (transcript)
-        transcript(transcriptLine(*row, dialogController->BookID(), dialogController->ChapterID(), *processors_));
+        transcript(transcriptLine(*row, dialogController->BookID(), dialogController->ChapterID(),
+                                  *processors_));
     shotPending_ = rowScreenshots.contains(row->des_id);
     // Hold the helpers while the row waits for its picture.
     if (shotPending_) setHelpers(false);
@@ -122,7 +134,8 @@ void PlayDirector::takeRowScreenshot() {
     Renderer& renderer = engine().service<Renderer>();
     renderer.renderFrame();
     if (Status saved = renderer.savePng(file); !saved) {
-        end(Outcome::badScreenshot, fmt::format("the screenshot {} cannot be written: {}", file, saved.error()));
+        end(Outcome::badScreenshot,
+            fmt::format("the screenshot {} cannot be written: {}", file, saved.error()));
         return;
     }
     logInfo("Play: des_id {} written to {}", dialogController->GetCurrectDesID(), file);
@@ -135,8 +148,9 @@ void PlayDirector::takeScriptedChoice() {
     int choice = choices[nextChoice_++];
     int offered = chatSystem->onScreenChoiceCount();
     if (choice > offered) {
-        end(Outcome::badChoice, fmt::format("--choices asks for choice {} at des_id {}, which offers {}", choice,
-                                            dialogController->GetCurrectDesID(), offered));
+        end(Outcome::badChoice,
+            fmt::format("--choices asks for choice {} at des_id {}, which offers {}", choice,
+                        dialogController->GetCurrectDesID(), offered));
         return;
     }
     if (choice > 0)

@@ -22,7 +22,7 @@ class EditorChapter;
 class TextProcessorLibrary;
 
 class PlayDirector : public Component, public AutoPlaySwitch {
-public:
+  public:
     enum class Outcome { playing, endRow, chainEnded, stuck, badChoice, badScreenshot };
     // Seconds a line nothing can show may wait (a fade or an automatic advance may still
     // move the story on) before the play gives up.
@@ -36,7 +36,7 @@ public:
     ChatDialogSystem* chatSystem = nullptr;
     AutoClicker* autoClicker = nullptr;
     AutoChoice* autoChoice = nullptr;
-    bool tapLines = false;    // the automatic clicker taps lines
+    bool tapLines = false;     // the automatic clicker taps lines
     bool chooseFirst = false;  // after the scripted choices, the automatic chooser takes the first
     std::vector<int> choices;
     std::map<int, std::string> rowScreenshots;
@@ -52,11 +52,11 @@ public:
 
     void switchAutoPlayOff() override;
 
-protected:
+  protected:
     void start() override;
     void update() override;
 
-private:
+  private:
     void enterRow(int index);
     void takeScriptedChoice();
     void takeRowScreenshot();

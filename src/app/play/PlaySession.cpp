@@ -35,8 +35,12 @@ std::string defaultPlayerName() {
     return "Ava";
 }
 
-PlaySession::PlaySession(Engine& engine, PlaySettings settings, std::filesystem::path dataFolder, bool headless)
-    : engine_(engine), settings_(std::move(settings)), dataFolder_(std::move(dataFolder)), headless_(headless),
+PlaySession::PlaySession(Engine& engine, PlaySettings settings, std::filesystem::path dataFolder,
+                         bool headless)
+    : engine_(engine),
+      settings_(std::move(settings)),
+      dataFolder_(std::move(dataFolder)),
+      headless_(headless),
       drawEveryFrame_(!headless) {
     if (dataFolder_.empty()) {
         static int counter = 0;
@@ -49,7 +53,8 @@ PlaySession::PlaySession(Engine& engine, PlaySettings settings, std::filesystem:
 }
 
 PlaySession::~PlaySession() {
-    if (GamePlayerStore::preferenceStore() == prefs_.get()) GamePlayerStore::setPreferenceStore(nullptr);
+    if (GamePlayerStore::preferenceStore() == prefs_.get())
+        GamePlayerStore::setPreferenceStore(nullptr);
     prefs_.reset();
     if (ownsFolder_) {
         std::error_code ignored;
@@ -66,7 +71,9 @@ Status PlaySession::open() {
     prefs_ = std::make_unique<PreferenceStore>(dataFolder_);
     GamePlayerStore::setPreferenceStore(prefs_.get());
     auto package = Package::open(settings_.package);
-    if (!package) return fail(2, fmt::format("cannot open the package {}: {}", settings_.package, package.error()));
+    if (!package)
+        return fail(
+            2, fmt::format("cannot open the package {}: {}", settings_.package, package.error()));
     package_ = *package;
     if (Status loaded = loadChapter(); !loaded) return loaded;
     storePlayerName();
@@ -80,12 +87,17 @@ Status PlaySession::loadChapter() {
         std::string have;
         for (const std::string& name : package_->names(AssetKind::text))
             if (name.rfind("Chapter ", 0) == 0) have += (have.empty() ? "" : ", ") + name;
-        return fail(3, fmt::format("the package {} has no chapter {} ({}): {}", package_->name(), settings_.chapter,
-                                   have.empty() ? "it has no chapters" : "it has " + have, text.error()));
+        return fail(
+            3, fmt::format("the package {} has no chapter {} ({}): {}", package_->name(),
+                           settings_.chapter,
+                           have.empty() ? "it has no chapters" : "it has " + have, text.error()));
     }
     auto script = ChapterScript::parse(*text, package_->name() + "/" + asset);
-    if (!script) return fail(3, fmt::format("{} of {} cannot be read: {}", asset, package_->name(), script.error()));
-    if (script->RowCount() == 0) return fail(3, fmt::format("{} of {} has no rows", asset, package_->name()));
+    if (!script)
+        return fail(
+            3, fmt::format("{} of {} cannot be read: {}", asset, package_->name(), script.error()));
+    if (script->RowCount() == 0)
+        return fail(3, fmt::format("{} of {} has no rows", asset, package_->name()));
     script_ = std::make_shared<ChapterScript>(std::move(*script));
     return success();
 }
@@ -94,9 +106,11 @@ void PlaySession::storePlayerName() {
     const MasterData& data = script_->Script();
     std::string name = settings_.playerName;
     if (name.empty())
-        name = GamePlayerStore::loadPlayerData(PlayerDataKeys::GET_PLAYER_NAME_KEY, data.book_id, data.chapter_id);
+        name = GamePlayerStore::loadPlayerData(PlayerDataKeys::GET_PLAYER_NAME_KEY, data.book_id,
+                                               data.chapter_id);
     if (name.empty()) name = defaultPlayerName();
-    GamePlayerStore::savePlayerData(PlayerDataKeys::GET_PLAYER_NAME_KEY, name, data.book_id, data.chapter_id);
+    GamePlayerStore::savePlayerData(PlayerDataKeys::GET_PLAYER_NAME_KEY, name, data.book_id,
+                                    data.chapter_id);
 }
 
 Status PlaySession::startScene() {
@@ -104,7 +118,8 @@ Status PlaySession::startScene() {
     Scene& scene = engine_.scenes().loadScene(std::string(gamePlaySceneName));
     stage_ = GamePlayStage::instance();
     if (!stage_ || !stage_->dialogController())
-        return fail(8, "the gameplay scene cannot be built (see the log for the template's problems)");
+        return fail(8,
+                    "the gameplay scene cannot be built (see the log for the template's problems)");
     DialogController& controller = *stage_->dialogController();
     controller.setChapterScript(script_);
 
@@ -122,7 +137,8 @@ Status PlaySession::startScene() {
     director_->tapLines = settings_.autoPlay || headless_;
     director_->chooseFirst = settings_.autoPlay || headless_;
     director_->choices = settings_.choices;
-    for (const RowScreenshot& shot : settings_.rowScreenshots) director_->rowScreenshots[shot.desID] = shot.file;
+    for (const RowScreenshot& shot : settings_.rowScreenshots)
+        director_->rowScreenshots[shot.desID] = shot.file;
     if (!sink_ && settings_.transcript)
         sink_ = [](const std::string& line) {
             std::fputs(line.c_str(), stdout);
@@ -148,8 +164,9 @@ int PlaySession::run(std::optional<int> frames) {
     if (!director_) return exitCode_;
     if (director_->finished()) return exitCode_ = director_->exitCode();
     if (engine_.quitRequested() && !headless_) return exitCode_ = 0;  // the window was closed
-    logError("Play: stopped after {} frames before the chapter ended (at des_id {})", frame,
-             stage_ && stage_->dialogController() ? stage_->dialogController()->GetCurrectDesID() : 0);
+    logError(
+        "Play: stopped after {} frames before the chapter ended (at des_id {})", frame,
+        stage_ && stage_->dialogController() ? stage_->dialogController()->GetCurrectDesID() : 0);
     return exitCode_ = 5;
 }
 

@@ -29,19 +29,22 @@ class PlayDirector;
 class PreferenceStore;
 
 class PlaySession {
-public:
+  public:
     // A headless play gives up after this much story time.
     static constexpr double headlessTimeLimit = 3600;
 
     // `dataFolder` empty: a fresh temporary folder, removed afterwards. `headless` runs tap
     // lines (nobody else can).
-    PlaySession(Engine& engine, PlaySettings settings, std::filesystem::path dataFolder, bool headless);
+    PlaySession(Engine& engine, PlaySettings settings, std::filesystem::path dataFolder,
+                bool headless);
     ~PlaySession();
     PlaySession(const PlaySession&) = delete;
     PlaySession& operator=(const PlaySession&) = delete;
 
     // Each transcript line as it is made (default: standard output when asked for).
-    void setTranscriptSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
+    void setTranscriptSink(std::function<void(const std::string&)> sink) {
+        sink_ = std::move(sink);
+    }
     // Draw every frame (windows and benchmarks) or only what screenshots need (headless).
     void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
 
@@ -56,7 +59,7 @@ public:
     PlayDirector* director() const { return director_; }
     const std::shared_ptr<Package>& package() const { return package_; }
 
-private:
+  private:
     Status fail(int code, std::string message);
     Status loadChapter();
     void storePlayerName();

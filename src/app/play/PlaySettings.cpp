@@ -15,15 +15,24 @@ bool readInt(std::string_view text, int& value) {
 }  // namespace
 
 void addPlayOptions(CLI::App& cli, PlayOptionTexts& t) {
-    auto* play = cli.add_option("--play", t.package, "Play a chapter of a package file without a server");
-    cli.add_option("--chapter", t.chapter, "The chapter to play (with --play)")->check(CLI::Range(0, 1000000))->needs(play);
-    cli.add_flag("--auto", t.autoPlay, "Tap lines and take the first choice automatically")->needs(play);
-    cli.add_option("--choices", t.choices, "Take these choices (1-based, comma-separated) as they come; 0 lets "
-                                           "a timed choice run out")
+    auto* play =
+        cli.add_option("--play", t.package, "Play a chapter of a package file without a server");
+    cli.add_option("--chapter", t.chapter, "The chapter to play (with --play)")
+        ->check(CLI::Range(0, 1000000))
         ->needs(play);
-    cli.add_flag("--transcript", t.transcript, "Print des_id, type, title and text of every row entered")->needs(play);
-    cli.add_option("--name", t.playerName, "The player's name for left lines without a title")->needs(play);
-    cli.add_option("--row-screenshot", t.rowScreenshots, "Write a PNG of a row once its line is shown: ID:FILE")
+    cli.add_flag("--auto", t.autoPlay, "Tap lines and take the first choice automatically")
+        ->needs(play);
+    cli.add_option("--choices", t.choices,
+                   "Take these choices (1-based, comma-separated) as they come; 0 lets "
+                   "a timed choice run out")
+        ->needs(play);
+    cli.add_flag("--transcript", t.transcript,
+                 "Print des_id, type, title and text of every row entered")
+        ->needs(play);
+    cli.add_option("--name", t.playerName, "The player's name for left lines without a title")
+        ->needs(play);
+    cli.add_option("--row-screenshot", t.rowScreenshots,
+                   "Write a PNG of a row once its line is shown: ID:FILE")
         ->needs(play);
 }
 
@@ -39,7 +48,8 @@ std::string readPlayOptions(const PlayOptionTexts& t, PlaySettings& out) {
         std::string_view item = rest.substr(0, comma);
         int choice = 0;
         if (!readInt(item, choice) || choice < 0)
-            return "--choices wants numbers from 1 up (or 0) separated by commas, got \"" + t.choices + "\"";
+            return "--choices wants numbers from 1 up (or 0) separated by commas, got \"" +
+                   t.choices + "\"";
         out.choices.push_back(choice);
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
@@ -48,7 +58,8 @@ std::string readPlayOptions(const PlayOptionTexts& t, PlaySettings& out) {
     for (const std::string& text : t.rowScreenshots) {
         std::size_t colon = text.find(':');
         RowScreenshot shot;
-        if (colon == std::string::npos || !readInt(std::string_view(text).substr(0, colon), shot.desID) ||
+        if (colon == std::string::npos ||
+            !readInt(std::string_view(text).substr(0, colon), shot.desID) ||
             colon + 1 >= text.size())
             return "--row-screenshot wants DES_ID:FILE, got \"" + text + "\"";
         shot.file = text.substr(colon + 1);

@@ -30,15 +30,18 @@ std::string readableText(std::string_view content, const TextProcessorLibrary& p
     return oneLine(parseMarkup(shown).plain);
 }
 
-std::string transcriptLine(const ActionList& row, int bookID, int chapterID, const TextProcessorLibrary& processors) {
+std::string transcriptLine(const ActionList& row, int bookID, int chapterID,
+                           const TextProcessorLibrary& processors) {
     const DialogActionType* line = row.action.line();
     if (!line) return fmt::format("{}\t\t\t", row.des_id);
     std::string_view name = Utils::dialogTypeName(line->dialogType());
     std::string type = name.empty() ? fmt::format("{}", line->type_id) : std::string(name);
     std::string title = line->title;
     if (line->type_id == 0 && title.empty())
-        title = GamePlayerStore::loadPlayerData(PlayerDataKeys::GET_PLAYER_NAME_KEY, bookID, chapterID);
-    return fmt::format("{}\t{}\t{}\t{}", row.des_id, type, oneLine(title), readableText(line->content, processors));
+        title =
+            GamePlayerStore::loadPlayerData(PlayerDataKeys::GET_PLAYER_NAME_KEY, bookID, chapterID);
+    return fmt::format("{}\t{}\t{}\t{}", row.des_id, type, oneLine(title),
+                       readableText(line->content, processors));
 }
 
 }  // namespace sl

@@ -17,7 +17,9 @@ std::string ChoiceButton::choiceKey(int desID, int choiceID) {
     return fmt::format("row_{}_choice_{}", desID, choiceID);
 }
 
-Button* ChoiceButton::pressButton() const { return button ? button : node().getComponent<Button>(); }
+Button* ChoiceButton::pressButton() const {
+    return button ? button : node().getComponent<Button>();
+}
 
 void ChoiceButton::awake() {
     if (!button) button = node().getComponent<Button>();
@@ -78,7 +80,8 @@ void ChoiceButton::doChoice() {
     logInfo("Analytics event \"{}\": {} = b{}_c{}_{}", choiceAnalyticsEvent, APIActionType,
             ChoiceBookID, ChoiceChapterID, APIActionContent);
     if (!DependentKey.empty())
-        GamePlayerStore::savePlayerData(DependentKey, DependentValue, ChoiceBookID, ChoiceChapterID);
+        GamePlayerStore::savePlayerData(DependentKey, DependentValue, ChoiceBookID,
+                                        ChoiceChapterID);
     if (onChoiceTaken) onChoiceTaken(*this);
     DialogController* controller = DialogController::Instance();
     if (!controller) return;

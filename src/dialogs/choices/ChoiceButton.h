@@ -15,7 +15,7 @@ class Button;
 class RichTextLabel;
 
 class ChoiceButton : public Component, public IPressableChoice {
-public:
+  public:
     static constexpr std::string_view choiceAnalyticsEvent = "choice";
 
     int ChoiceBookID = 0;
@@ -53,12 +53,12 @@ public:
     // Clickable and not yet taken (what the automatic chooser asks).
     bool IsClickable() const override { return !taken_ && clickable(); }
 
-protected:
+  protected:
     void awake() override;
     Button* pressButton() const;
     virtual void refreshPriceLabel();
 
-private:
+  private:
     int requiredGem_ = 0;
     bool paidedChoice_ = false;
     bool taken_ = false;

@@ -31,7 +31,8 @@ void jitterPercentages(std::vector<TextChoice>& choices, const PercentageJitter&
     }
     if (total <= 0) return;
     if (total != 100.0)
-        for (std::size_t i = 1; i < totals.size(); ++i) totals[i] = roundTenth(totals[i] * 100.0 / total);
+        for (std::size_t i = 1; i < totals.size(); ++i)
+            totals[i] = roundTenth(totals[i] * 100.0 / total);
     for (std::size_t i = 0; i < choices.size(); ++i)
         if (choices[i].percentage >= 0)
             choices[i].percentage = static_cast<float>(totals[i + 1] - totals[i]);

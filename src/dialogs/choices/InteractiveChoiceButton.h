@@ -6,7 +6,7 @@
 namespace sl {
 
 class InteractiveChoiceButton : public ChoiceButton {
-public:
+  public:
     bool interactable = true;
 };
 

@@ -20,7 +20,7 @@ struct PaidActionRequest {
 };
 
 class PaidActionGateway {
-public:
+  public:
     virtual ~PaidActionGateway() = default;
     // The account already bought this action in this book and chapter (free from then on).
     virtual bool getPaidActionByKey(const PaidActionRequest& action) const = 0;
@@ -31,7 +31,7 @@ public:
 
 // Takes every paid choice for free: logs the price, plays sound effect 0, takes the choice.
 class AuthoringPaidActions final : public PaidActionGateway {
-public:
+  public:
     // Plays sound effect 0 (the purchase chime); the scene connects it to its sound player.
     std::function<void()> playPurchaseSound;
 
@@ -41,13 +41,13 @@ public:
 
 // The gateway the choice buttons use: the authoring one unless the game installs another.
 class PaidActions : public EngineService {
-public:
+  public:
     PaidActionGateway& gateway() { return installed_ ? *installed_ : authoring_; }
     AuthoringPaidActions& authoring() { return authoring_; }
     // Null goes back to the authoring gateway. The caller keeps the gateway alive.
     void install(PaidActionGateway* gateway) { installed_ = gateway; }
 
-private:
+  private:
     AuthoringPaidActions authoring_;
     PaidActionGateway* installed_ = nullptr;
 };

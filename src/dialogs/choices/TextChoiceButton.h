@@ -10,9 +10,9 @@ namespace sl {
 class Image;
 
 class TextChoiceButton : public ChoiceButton {
-public:
+  public:
     RichTextLabel* contentText = nullptr;
-    Image* TimerDisplayImage = nullptr;  // radial fill; optional
+    Image* TimerDisplayImage = nullptr;       // radial fill; optional
     RichTextLabel* percentageText = nullptr;  // optional
 
     // Shown (when 0 or more and there is a label) as at most one decimal and "%": 0.5 shows
@@ -25,7 +25,7 @@ public:
 
     static std::string formatPercentage(float percentage);
 
-private:
+  private:
     float percentage_ = -1;
 };
 
