@@ -16,9 +16,12 @@ class DialogTapTarget {
 
 class TapDialog : public Dialog, public DialogTapTarget {
   public:
-    // Ignored while taps are off (-1) or before `allowTapTime`; otherwise stops the line timer,
-    // switches taps off and advances the story.
+    // Ignored while taps are off (-1) or before `allowTapTime`, and on a row whose scene
+    // effect advances the story by itself; otherwise stops the line timer, switches taps off
+    // and advances the story.
     void OnClick() override;
+    // The current row's fade or automatic advance moves the story on when it ends.
+    static bool rowAdvancesByItself();
     // Taps advance from `duration` seconds from now on.
     void EnableTap(double duration);
     void DisableTap() { allowTapTime_ = -1; }
@@ -29,7 +32,8 @@ class TapDialog : public Dialog, public DialogTapTarget {
     double now() const;
     // When `timer` is above 0: after that many seconds, taps go off and the story advances —
     // unless it has left the row the timer was started on (a choice or a fade took it on),
-    // so one line never advances the story twice. A new timer replaces the running one.
+    // so one line never advances the story twice. A new timer replaces the running one. Not
+    // on a row that advances by itself.
     void startLineTimer(float timer);
     // Every new line stops the timer of the one before.
     void stopLineTimer();

@@ -13,7 +13,10 @@ constexpr const char* narrationScript = R"({"book_id":1,"chapter_id":1,"actionLi
   {"des_id":4,"next_des_id":5,"action":{"dialog":[{"type_id":13}]}},
   {"des_id":5,"next_des_id":6,"action":{"dialog":[{"type_id":13,"timer":2}]}},
   {"des_id":6,"next_des_id":7,"action":{"dialog":[{"type_id":8,"content":"To be continued"}]}},
-  {"des_id":7,"next_des_id":7,"action":{"dialog":[{"type_id":2,"content":"Never reached."}]}}]})";
+  {"des_id":7,"next_des_id":8,"action":{"dialog":[{"type_id":2,"content":"Never reached."}]}},
+  {"des_id":8,"next_des_id":9,"action":{"scene":{"scene_effect_id":1,"scene_effect_duration":2},"dialog":[{"type_id":13,"timer":1}]}},
+  {"des_id":9,"next_des_id":10,"action":{"dialog":[{"type_id":13}]}},
+  {"des_id":10,"next_des_id":10,"action":{"dialog":[{"type_id":13}]}}]})";
 
 class Narration : public ::testing::Test {
   protected:
@@ -71,6 +74,17 @@ TEST_F(Narration, ALineWithoutPresenterShowsNothingAndTheChapterStopsThere) {
     stage.runSeconds(3);
     stage.tap(5);
     EXPECT_EQ(stage.row(), 6);
+}
+
+TEST_F(Narration, AFadingRowIsLeftToItsFadeSoThatNoTapOrTimerAdvancesItTwice) {
+    stage.play(narrationScript, 8);
+    stage.runSeconds(1.7);
+    stage.tap();
+    EXPECT_EQ(stage.row(), 8) << "the timer and the tap leave the fading row alone";
+    stage.runSeconds(0.4);
+    EXPECT_EQ(stage.row(), 9) << "the fade's end advances";
+    stage.runSeconds(3);
+    EXPECT_EQ(stage.row(), 9) << "and nothing advances a second time";
 }
 
 }  // namespace

@@ -67,7 +67,10 @@ void PlayDirector::end(Outcome outcome, std::string message) {
 
 void PlayDirector::update() {
     if (finished_) {
-        if (engine().clock().time() >= endAt_) engine().requestQuit();
+        if (engine().clock().time() < endAt_) return;
+        // The end row shows nothing of its own: its picture is the screen it stops on.
+        if (shotPending_ && exitCode() == 0) takeRowScreenshot();
+        engine().requestQuit();
         return;
     }
     if (!dialogController || !chapter || !chapter->started()) return;
@@ -116,7 +119,10 @@ bool PlayDirector::lineFullyShown() const {
     Dialog* active = dialogController->ActiveDialog();
     if (auto* forwarder = dynamic_cast<ChatDialog*>(active)) active = forwarder->chatSystem;
     auto* tappable = dynamic_cast<TapDialog*>(active);
-    if (!tappable) return engine().clock().time() - enteredAt_ > 1.0;
+    // Without a presenter that takes taps (or on a fading row, which takes none) a second on
+    // screen shows the row.
+    if (!tappable || TapDialog::rowAdvancesByItself())
+        return engine().clock().time() - enteredAt_ > 1.0;
     double allowed = tappable->allowTapTime();
     return allowed > 0 && engine().clock().time() >= allowed;
 }
@@ -130,16 +136,20 @@ bool PlayDirector::choicesClickable() const {
 
 void PlayDirector::takeRowScreenshot() {
     shotPending_ = false;
-    const std::string& file = rowScreenshots.at(dialogController->GetCurrectDesID());
+    int desID = dialogController->GetCurrectDesID();
+    const std::string& file = rowScreenshots.at(desID);
     Renderer& renderer = engine().service<Renderer>();
     renderer.renderFrame();
     if (Status saved = renderer.savePng(file); !saved) {
-        end(Outcome::badScreenshot,
-            fmt::format("the screenshot {} cannot be written: {}", file, saved.error()));
+        std::string problem =
+            fmt::format("the screenshot {} cannot be written: {}", file, saved.error());
+        if (!finished_) return end(Outcome::badScreenshot, std::move(problem));
+        outcome_ = Outcome::badScreenshot;
+        logError("Play: {}", problem);
         return;
     }
-    logInfo("Play: des_id {} written to {}", dialogController->GetCurrectDesID(), file);
-    setHelpers(true);
+    logInfo("Play: des_id {} written to {}", desID, file);
+    if (!finished_) setHelpers(true);
 }
 
 void PlayDirector::takeScriptedChoice() {
