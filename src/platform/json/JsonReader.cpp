@@ -114,9 +114,11 @@ std::string ReadContext::pathText(FieldRef f) const {
                 addKey((*s)->field.field());
                 break;
             case PathStep::Kind::item:
+                if ((*s)->field.isMember) addKey((*s)->field.field());
                 fmt::format_to(std::back_inserter(out), "[{}]", (*s)->index);
                 break;
             case PathStep::Kind::entry:
+                if ((*s)->field.isMember) addKey((*s)->field.field());
                 addKey({(*s)->key, (*s)->keyLength});
                 break;
         }

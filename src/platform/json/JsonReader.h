@@ -252,9 +252,8 @@ template <class V>
     }
     out.clear();
     if (size_t count = e.itemCount(); count < tapeCountLimit) out.reserve(count);
-    ReadContext::MemberScope scope(ctx, f);
+    ReadContext::ItemScope items(ctx, f);
     const FieldRef itemRef{f.table, f.index, false};
-    ReadContext::ItemScope items(ctx, itemRef);
     size_t index = 0;
     for (TapeValue at = e.firstItem(), end = e.itemsEnd(); !(at == end);) {
         TapeValue item = at;
@@ -278,9 +277,8 @@ template <class M>
         return ctx.wrongType(f, "an object", e);
     }
     out.clear();
-    ReadContext::MemberScope scope(ctx, f);
+    ReadContext::ItemScope items(ctx, f);
     const FieldRef itemRef{f.table, f.index, false};
-    ReadContext::ItemScope items(ctx, itemRef);
     for (TapeValue key = e.firstItem(), end = e.itemsEnd(); !(key == end); key = key.nextKey()) {
         std::string_view name = key.textValue();
         items.at(name);

@@ -86,7 +86,7 @@ struct PathStep {
 
     const PathStep* outer;
     Kind kind;
-    FieldRef field;   // member: the field entered; item, entry: the list's or map's field
+    FieldRef field;   // the field entered (when a member), or the list or map of the items
     size_t index;     // item: its place in the list
     const char* key;  // entry: its key in the map
     size_t keyLength;
@@ -115,7 +115,8 @@ class ReadContext {
         PathStep step_;
     };
 
-    // Steps through the items of a list or the entries of a map, naming the one being read.
+    // Steps into a list or map field (or the top value) and through its items or entries,
+    // naming the one being read.
     class ItemScope {
       public:
         ItemScope(ReadContext& ctx, FieldRef f)

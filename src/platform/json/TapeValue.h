@@ -64,21 +64,19 @@ class TapeValue {
     // For an object or array: how many items it holds (a huge one reports 2^24 - 1).
     size_t itemCount() const { return (*word_ >> 32) & simdjson::internal::JSON_COUNT_MASK; }
 
-    // Where the value after this one starts.
+    // Where the value after this one starts: past the end of a container, two words on for a
+    // number, the next word for the rest. One predictable branch, as it runs for every value.
     [[gnu::always_inline]] TapeValue next() const {
         uint64_t w = *word_;
-        switch (static_cast<Type>(w >> 56)) {
-            case object:
-            case array:
-                return TapeValue(*tape_, tape_->words + static_cast<uint32_t>(w));
-            case int64:
-            case uint64:
-            case decimal:
-                return TapeValue(*tape_, word_ + 2);
-            default:
-                return TapeValue(*tape_, word_ + 1);
-        }
+        auto type = static_cast<uint32_t>(w >> 56);
+        if ((type | 0x20) == object)
+            return TapeValue(*tape_, tape_->words + static_cast<uint32_t>(w));
+        // 'd', 'l' and 'u' are 0, 8 and 17 past 'd'.
+        uint32_t fromD = type - decimal;
+        uint32_t isNumber = fromD < 32 ? (0x20101u >> fromD) & 1 : 0;
+        return TapeValue(*tape_, word_ + 1 + isNumber);
     }
+
     // For an object or array: its first item (for an object, its first key), and the end of
     // its items (its closing word).
     TapeValue firstItem() const { return TapeValue(*tape_, word_ + 1); }

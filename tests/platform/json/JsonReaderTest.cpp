@@ -45,6 +45,23 @@ TEST(JsonReader, MissingUnknownAndMiscasedKeysKeepDefaultsQuietly) {
     EXPECT_TRUE(log.entries().empty());
 }
 
+// Keys in declared order are read on a fast path; from the first key out of order the rest go
+// through a lookup. Each object must come out the same whichever way its keys arrive.
+TEST(JsonReader, ReadsKeysInAnyOrderWithUnknownAndRepeatedOnes) {
+    auto row = json::read<Row>(R"({
+        "des_id": 1, "extra": [1, {"x": 2}], "stamp": 5, "des_id": 2,
+        "choices": [{"choice_id": 1, "text": "a", "price": 3},
+                    {"price": 4, "text": "b", "choice_id": 2},
+                    {"choice_id": 3, "odd": null, "price": 5, "text": "c", "text": "d"}],
+        "text": "t", "auto_next": false})");
+    ASSERT_TRUE(row.ok()) << row.error();
+    EXPECT_EQ(row->des_id, 2);
+    EXPECT_EQ(row->stamp, 5);
+    EXPECT_EQ(row->text, "t");
+    EXPECT_FALSE(row->auto_next);
+    EXPECT_EQ(row->choices, (std::vector<Choice>{{1, "a", 3}, {2, "b", 4}, {3, "d", 5}}));
+}
+
 TEST(JsonReader, ReadsEnumsFromNumbersWhenTheyAllowIt) {
     auto row = json::read<Row>(R"({"mood": 6})");
     ASSERT_TRUE(row.ok());
