@@ -19,11 +19,11 @@ constexpr const char* chapter = R"({"book_id":7,"chapter_id":1,"actionList":[
   {"des_id":3,"next_des_id":4,"action":{"dialog":[{"type_id":1,"char_id":9,"title":"Nobody","content":"Still here."}]}},
   {"des_id":4,"next_des_id":4,"action":{"dialog":[{"type_id":8,"content":"The end"}]}}]})";
 
-std::filesystem::path writePackage() {
+std::filesystem::path writePackage(std::string text = chapter) {
+    static int made = 0;
     auto file = std::filesystem::temp_directory_path() /
-                ("storyloom-missing-" + std::to_string(::getpid()));
+                ("storyloom-missing-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
     PackageWriter writer("book_7.en", 1);
-    std::string text = chapter;
     EXPECT_TRUE(
         writer.add(AssetKind::text, "Chapter 1", "Chapter 1.json", {text.begin(), text.end()}));
     Status written = writer.write(file);
@@ -44,6 +44,21 @@ TEST(MissingContent, TheLinesPlayWithoutWhatIsMissingAndTheLogNamesIt) {
     EXPECT_EQ(log.count("Character not found! myChar_1"), 1);
     EXPECT_GE(log.count("bg_nowhere"), 1);
     EXPECT_GE(log.count("face_9"), 1);
+    std::filesystem::remove(file);
+}
+
+TEST(MissingContent, ALineNothingHereCanShowStopsThePlayWithItsOwnCode) {
+    auto file = writePackage(R"({"book_id":7,"chapter_id":1,"actionList":[
+      {"des_id":1,"next_des_id":2,"action":{"dialog":[{"type_id":2,"content":"Pick a cup."}]}},
+      {"des_id":2,"next_des_id":3,"action":{"dialog":[{"type_id":4,"content":""}]}},
+      {"des_id":3,"next_des_id":3,"action":{"dialog":[{"type_id":8}]}}]})");
+    PlaySettings settings;
+    settings.package = file.string();
+    LogRecorder log;
+    Play play(settings);
+    EXPECT_EQ(play.run(), 6);
+    EXPECT_EQ(play.desIDs(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(log.count("des_id 2 has a line of type image_choice_dialog, which nothing here shows"), 1);
     std::filesystem::remove(file);
 }
 

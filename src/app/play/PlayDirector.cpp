@@ -82,10 +82,10 @@ void PlayDirector::update() {
     bool shown = line && dialogController->registeredDialog(line->dialogType());
     if (!shown && engine().clock().time() - enteredAt_ > stuckAfter) {
         end(Outcome::stuck,
-            fmt::format(
-                "des_id {} has a {} line, which nothing here shows; the chapter stops there",
-                row ? row->des_id : 0,
-                line ? Utils::dialogTypeName(line->dialogType()) : "missing"));
+            fmt::format("des_id {} has a line of type {}, which nothing here shows; the chapter "
+                        "stops there",
+                        row ? row->des_id : 0,
+                        line ? Utils::dialogTypeName(line->dialogType()) : "missing"));
         return;
     }
     if (shotPending_ && (lineFullyShown() || (choicesClickable() && !chatSystem->isRevealing())))
