@@ -9,7 +9,7 @@
 #include <chrono>
 #include <memory>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "app/gameplay/GamePlayStage.h"
 #include "app/play/PlayDirector.h"
 #include "app/play/PlaySession.h"

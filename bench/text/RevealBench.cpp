@@ -4,11 +4,10 @@
 // beside it shows what the renderer's own frame allocates, with and without the label.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <string>
 
+#include "support/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -17,72 +16,6 @@
 #include "platform/richtext/RichTextLabel.h"
 #include "text/markup/MessageBoxText.h"
 #include "text/markup/TextProcessorLibrary.h"
-
-// Every form of the global operator new counts; the deletes match them (ASan checks).
-namespace {
-std::atomic<long long> allocations{0};
-
-void* counted(std::size_t size) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* countedAligned(std::size_t size, std::align_val_t align) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    auto a = static_cast<std::size_t>(align);
-    return std::aligned_alloc(a, (size + a - 1) / a * a);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = counted(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return counted(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return counted(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    if (void* p = countedAligned(size, align)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -117,9 +50,9 @@ void runReveal(benchmark::State& state, bool draw) {
             state.ResumeTiming();
         }
         std::uint64_t layoutsBefore = label.layoutCount();
-        long long before = allocations.load(std::memory_order_relaxed);
+        long long before = static_cast<long long>(sl::bench::allocationCount());
         engine.runFrame();
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += static_cast<long long>(sl::bench::allocationCount()) - before;
         layouts += label.layoutCount() - layoutsBefore;
         ++frames;
     }
@@ -145,9 +78,9 @@ void BM_StillFrameDrawn(benchmark::State& state) {
     engine.runFrames(60);
     long long frames = 0, allocated = 0;
     for (auto _ : state) {
-        long long before = allocations.load(std::memory_order_relaxed);
+        long long before = static_cast<long long>(sl::bench::allocationCount());
         engine.runFrame();
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += static_cast<long long>(sl::bench::allocationCount()) - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] =

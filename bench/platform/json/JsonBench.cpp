@@ -1,6 +1,13 @@
 // Mapping a chapter-like script of about 2 MB into records, beside a raw simdjson DOM parse of
-// the same bytes (the mapper parses with it, then fills the records). The last lines give the
-// mapper's throughput as a share of the raw parse's, from the same run (best repetition).
+// the same bytes (the mapper parses with it, then fills the records from its tape). The last
+// lines give each mapping's throughput as a share of the raw parse's, from the same run: the
+// medians when run with --benchmark_repetitions (5 is a good number on a shared machine; add
+// --benchmark_enable_random_interleaving=true so that a change of load hits every benchmark
+// alike), otherwise the single measurement.
+//
+// The goal is measured by mapRecordsOnly: parse and fill, the records destroyed outside the
+// timing, as the raw parse keeps its document too. mapRecords also destroys them, for the cost
+// of a chapter that is loaded and later dropped.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
@@ -160,8 +167,8 @@ void rawDomParse(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
-// The records are destroyed inside the timing, as when a game loads a chapter and later drops
-// it.
+// Parse and fill, and the records destroyed inside the timing, as when a game loads a chapter
+// and later drops it.
 void mapRecords(benchmark::State& state) {
     const std::string& text = scriptText();
     size_t rows = 0;
@@ -175,8 +182,8 @@ void mapRecords(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-// The same, destroying the records outside the timing: the work of mapping alone, as the raw
-// parse leaves its document in place too.
+// Parse and fill only: the records are destroyed outside the timing, as the raw parse leaves
+// its document in place too.
 void mapRecordsOnly(benchmark::State& state) {
     const std::string& text = scriptText();
     for (auto _ : state) {
@@ -189,31 +196,48 @@ void mapRecordsOnly(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-// Prints the runs as usual, then each mapping's throughput as a share of the raw parse's.
+// Prints the runs as usual, then each mapping's throughput beside the raw parse's.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            double& best = times_[run.run_name.function_name];
-            double t = run.GetAdjustedRealTime();
-            if (best == 0 || t < best) best = t;
+            if (run.error_occurred) continue;
+            Times& t = times_[run.run_name.function_name];
+            if (run.run_type == Run::RT_Iteration) t.single = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                t.median = run.GetAdjustedRealTime();
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        double raw = times_["rawDomParse"];
-        for (const char* name : {"mapRecords", "mapRecordsOnly"}) {
-            double t = times_[name];
-            if (raw > 0 && t > 0)
-                std::printf("%s runs at %.0f%% of the raw DOM parse's throughput (goal: 50%%)\n",
-                            name, 100.0 * raw / t);
-        }
+        double raw = time("rawDomParse");
+        if (raw <= 0) return;
+        const char* which = times_["rawDomParse"].median > 0 ? "medians" : "single runs";
+        double mb = static_cast<double>(scriptText().size()) / 1e6;
+        std::printf("rawDomParse: %.0f MB/s (%s, times in ms)\n", mb / raw * 1e3, which);
+        report("mapRecordsOnly", "records destroyed outside the timing; the goal's figure", raw);
+        report("mapRecords", "records destroyed inside the timing", raw);
     }
 
   private:
-    std::map<std::string, double> times_;
+    struct Times {
+        double single = 0;
+        double median = 0;
+    };
+    double time(const std::string& name) {
+        const Times& t = times_[name];
+        return t.median > 0 ? t.median : t.single;
+    }
+    void report(const std::string& name, const char* what, double raw) {
+        double t = time(name);
+        if (t <= 0) return;
+        double mb = static_cast<double>(scriptText().size()) / 1e6;
+        std::printf("%s (%s): %.0f MB/s, %.0f%% of the raw DOM parse's throughput (goal: 50%%)\n",
+                    name.c_str(), what, mb / t * 1e3, 100.0 * raw / t);
+    }
+
+    std::map<std::string, Times> times_;
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 // "allocs_per_frame" is the figure; "Churn" also ends and makes 100 tweens every frame.
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/tween/TweenManager.h"

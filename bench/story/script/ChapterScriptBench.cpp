@@ -1,6 +1,12 @@
-// Mapping a 3,000-row chapter script (about 2 MB) beside a raw simdjson DOM parse of the same
-// bytes in the same run. The last lines give each mapping's throughput as a share of the raw
-// parse's (best repetition of each).
+// Mapping a 3,000-row chapter script (about 2.6 MB) beside a raw simdjson DOM parse of the same
+// bytes in the same run. The last lines give each mapping's MB/s and its share of the raw
+// parse's throughput: the medians when run with --benchmark_repetitions (5 is a good number on
+// a shared machine; add --benchmark_enable_random_interleaving=true so that a change of load
+// hits every benchmark alike), otherwise the single measurement.
+//
+// The goal is measured by mapMasterDataOnly: parse and fill, the records destroyed outside the
+// timing, as the raw parse keeps its document too. parseChapterScript is the chapter
+// controller's whole load (mapping, checks, index) with the script dropped inside the timing.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
@@ -56,30 +62,48 @@ void mapMasterDataOnly(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// Prints the runs as usual, then each mapping's throughput beside the raw parse's.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            double& best = times_[run.run_name.function_name];
-            double t = run.GetAdjustedRealTime();
-            if (best == 0 || t < best) best = t;
+            if (run.error_occurred) continue;
+            Times& t = times_[run.run_name.function_name];
+            if (run.run_type == Run::RT_Iteration) t.single = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                t.median = run.GetAdjustedRealTime();
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        double raw = times_["rawDomParse"];
-        for (const char* name : {"parseChapterScript", "mapMasterDataOnly"}) {
-            double t = times_[name];
-            if (raw > 0 && t > 0)
-                std::printf("%s runs at %.0f%% of the raw DOM parse's throughput (goal: 50%%)\n",
-                            name, 100.0 * raw / t);
-        }
+        double raw = time("rawDomParse");
+        if (raw <= 0) return;
+        const char* which = times_["rawDomParse"].median > 0 ? "medians" : "single runs";
+        double mb = static_cast<double>(syntheticChapterText().size()) / 1e6;
+        std::printf("rawDomParse: %.0f MB/s (%s)\n", mb / raw * 1e3, which);
+        report("mapMasterDataOnly", "records destroyed outside the timing; the goal's figure", raw);
+        report("parseChapterScript", "map, check, index; dropped inside the timing", raw);
     }
 
   private:
-    std::map<std::string, double> times_;
+    struct Times {
+        double single = 0;
+        double median = 0;
+    };
+    double time(const std::string& name) {
+        const Times& t = times_[name];
+        return t.median > 0 ? t.median : t.single;
+    }
+    void report(const std::string& name, const char* what, double raw) {
+        double t = time(name);
+        if (t <= 0) return;
+        double mb = static_cast<double>(syntheticChapterText().size()) / 1e6;
+        std::printf("%s (%s): %.0f MB/s, %.0f%% of the raw DOM parse's throughput (goal: 50%%)\n",
+                    name.c_str(), what, mb / t * 1e3, 100.0 * raw / t);
+    }
+
+    std::map<std::string, Times> times_;
 };
 
 }  // namespace
