@@ -103,7 +103,7 @@ TEST(Playthrough, ScreenshotsOfFiveRowsShowTheStage) {
     namespace fs = std::filesystem;
     fs::path folder = fs::path(STORYLOOM_BUILD_DIR) / "screenshots";
     fs::create_directories(folder);
-    // Narration on the street, the player with a free choice, Leo with shares shown, Iris
+    // Narration on the street, the player with a free choice, Leo with shares shown, Theo
     // bursting in, and the timed decision.
     const int rows[] = {20, 80, 160, 240, 400};
     PlaySettings settings = chapterOne({1, 1, 1});
