@@ -215,9 +215,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         if (raw <= 0) return;
         const char* which = times_["rawDomParse"].median > 0 ? "medians" : "single runs";
         double mb = static_cast<double>(scriptText().size()) / 1e6;
-        std::printf("rawDomParse: %.0f MB/s (%s, times in ms)\n", mb / raw * 1e3, which);
-        report("mapRecordsOnly", "records destroyed outside the timing; the goal's figure", raw);
-        report("mapRecords", "records destroyed inside the timing", raw);
+        std::printf("rawDomParse: %.0f MB/s (%s)\n", mb / raw * 1e3, which);
+        report("mapRecordsOnly", "records destroyed outside the timing", raw, true);
+        report("mapRecords", "records destroyed inside the timing", raw, false);
     }
 
   private:
@@ -229,12 +229,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const Times& t = times_[name];
         return t.median > 0 ? t.median : t.single;
     }
-    void report(const std::string& name, const char* what, double raw) {
+    void report(const std::string& name, const char* what, double raw, bool goal) {
         double t = time(name);
         if (t <= 0) return;
         double mb = static_cast<double>(scriptText().size()) / 1e6;
-        std::printf("%s (%s): %.0f MB/s, %.0f%% of the raw DOM parse's throughput (goal: 50%%)\n",
-                    name.c_str(), what, mb / t * 1e3, 100.0 * raw / t);
+        std::printf("%s (%s): %.0f MB/s, %.0f%% of the raw DOM parse's throughput%s\n",
+                    name.c_str(), what, mb / t * 1e3, 100.0 * raw / t, goal ? " (goal: 50%)" : "");
     }
 
     std::map<std::string, Times> times_;

@@ -82,8 +82,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const char* which = times_["rawDomParse"].median > 0 ? "medians" : "single runs";
         double mb = static_cast<double>(syntheticChapterText().size()) / 1e6;
         std::printf("rawDomParse: %.0f MB/s (%s)\n", mb / raw * 1e3, which);
-        report("mapMasterDataOnly", "records destroyed outside the timing; the goal's figure", raw);
-        report("parseChapterScript", "map, check, index; dropped inside the timing", raw);
+        report("mapMasterDataOnly", "records destroyed outside the timing", raw, true);
+        report("parseChapterScript", "map, check, index; dropped inside the timing", raw, false);
     }
 
   private:
@@ -95,12 +95,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const Times& t = times_[name];
         return t.median > 0 ? t.median : t.single;
     }
-    void report(const std::string& name, const char* what, double raw) {
+    void report(const std::string& name, const char* what, double raw, bool goal) {
         double t = time(name);
         if (t <= 0) return;
         double mb = static_cast<double>(syntheticChapterText().size()) / 1e6;
-        std::printf("%s (%s): %.0f MB/s, %.0f%% of the raw DOM parse's throughput (goal: 50%%)\n",
-                    name.c_str(), what, mb / t * 1e3, 100.0 * raw / t);
+        std::printf("%s (%s): %.0f MB/s, %.0f%% of the raw DOM parse's throughput%s\n",
+                    name.c_str(), what, mb / t * 1e3, 100.0 * raw / t, goal ? " (goal: 50%)" : "");
     }
 
     std::map<std::string, Times> times_;
