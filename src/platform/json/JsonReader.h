@@ -223,10 +223,10 @@ template <class T>
     }
 }
 
-// Each list and map type is read by one function (`noinline`) with everything below it inlined
-// (`flatten`) down to the next list or map: a record's fields and the records it holds are read
-// in one body, without a call per field or per record, and the code stays near the size of the
-// records' declarations.
+// The items of each list type, and each map type, are read by one function (`noinline`) with
+// everything below inlined (`flatten`) down to the next list or map: a record's fields and the
+// records it holds are read in one body, without a call per field or per record, and the code stays
+// near the size of the records' declarations.
 template <class T>
 SL_JSON_INLINE bool readRecord(T& out, TapeValue e, ReadContext& ctx, FieldRef f) {
     if (e.type() != TapeValue::object) {
@@ -244,13 +244,8 @@ SL_JSON_INLINE bool readRecord(T& out, TapeValue e, ReadContext& ctx, FieldRef f
 inline constexpr size_t tapeCountLimit = simdjson::internal::JSON_COUNT_MASK;
 
 template <class V>
-[[gnu::noinline, gnu::flatten]] bool readVector(std::vector<V>& out, TapeValue e, ReadContext& ctx,
-                                                FieldRef f) {
-    if (e.type() != TapeValue::array) {
-        if (e.type() == TapeValue::null) return false;
-        return ctx.wrongType(f, "an array", e);
-    }
-    out.clear();
+[[gnu::noinline, gnu::flatten]] void readItems(std::vector<V>& out, TapeValue e, ReadContext& ctx,
+                                               FieldRef f) {
     if (size_t count = e.itemCount(); count < tapeCountLimit) out.reserve(count);
     ReadContext::ItemScope items(ctx, f);
     const FieldRef itemRef{f.table, f.index, false};
@@ -267,6 +262,17 @@ template <class V>
             if (!readValue(out.emplace_back(), item, ctx, itemRef)) out.pop_back();
         }
     }
+}
+
+// Empty lists (most of a script's) are done inline, without the call.
+template <class V>
+SL_JSON_INLINE bool readVector(std::vector<V>& out, TapeValue e, ReadContext& ctx, FieldRef f) {
+    if (e.type() != TapeValue::array) {
+        if (e.type() == TapeValue::null) return false;
+        return ctx.wrongType(f, "an array", e);
+    }
+    out.clear();
+    if (e.itemCount() != 0) readItems(out, e, ctx, f);
     return true;
 }
 
