@@ -64,9 +64,8 @@ bool readNumberText(M& out, std::string_view text) {
     return true;
 }
 
-// Each reader tests the type it expects first; null (missing) and the wrong types come after.
-
-// Readers of single values are always inlined: they are small and called for every field.
+// Readers of single values are always inlined: they are small and run for every field. Each
+// tests the type it expects first; null (missing) and the wrong types come after.
 #define SL_JSON_INLINE [[gnu::always_inline]] inline
 
 template <class M>
@@ -225,10 +224,10 @@ template <class T>
 
 // The items of each list type, and each map type, are read by one function (`noinline`) with
 // everything below inlined (`flatten`) down to the next list or map: a record's fields and the
-// records it holds are read in one body, without a call per field or per record, and the code stays
-// near the size of the records' declarations.
+// records it holds are read in one body, without a call per field or per record, and the code
+// stays near the size of the records' declarations.
 template <class T>
-SL_JSON_INLINE bool readRecord(T& out, TapeValue e, ReadContext& ctx, FieldRef f) {
+bool readRecord(T& out, TapeValue e, ReadContext& ctx, FieldRef f) {
     if (e.type() != TapeValue::object) {
         if (e.type() == TapeValue::null) return false;
         return ctx.wrongType(f, "an object", e);
@@ -320,7 +319,7 @@ SL_JSON_INLINE bool readValue(M& out, TapeValue e, ReadContext& ctx, FieldRef f)
 
 // How a key that came out of order is read.
 template <class T, class M>
-[[gnu::flatten]] bool readMember(void* record, TapeValue e, ReadContext& ctx, FieldRef f) {
+bool readMember(void* record, TapeValue e, ReadContext& ctx, FieldRef f) {
     const FieldEntry& entry = recordTable<T>().fields[f.index];
     return readValue(static_cast<T*>(record)->*entry.memberPointer<T, M>(), e, ctx, f);
 }
