@@ -15,6 +15,7 @@
 #include <map>
 #include <random>
 
+#include "support/ParseShareReporter.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/JsonWriter.h"
 
@@ -196,50 +197,6 @@ void mapRecordsOnly(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-// Prints the runs as usual, then each mapping's throughput beside the raw parse's.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            Times& t = times_[run.run_name.function_name];
-            if (run.run_type == Run::RT_Iteration) t.single = run.GetAdjustedRealTime();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                t.median = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        double raw = time("rawDomParse");
-        if (raw <= 0) return;
-        const char* which = times_["rawDomParse"].median > 0 ? "medians" : "single runs";
-        double mb = static_cast<double>(scriptText().size()) / 1e6;
-        std::printf("rawDomParse: %.0f MB/s (%s)\n", mb / raw * 1e3, which);
-        report("mapRecordsOnly", "records destroyed outside the timing", raw, true);
-        report("mapRecords", "records destroyed inside the timing", raw, false);
-    }
-
-  private:
-    struct Times {
-        double single = 0;
-        double median = 0;
-    };
-    double time(const std::string& name) {
-        const Times& t = times_[name];
-        return t.median > 0 ? t.median : t.single;
-    }
-    void report(const std::string& name, const char* what, double raw, bool goal) {
-        double t = time(name);
-        if (t <= 0) return;
-        double mb = static_cast<double>(scriptText().size()) / 1e6;
-        std::printf("%s (%s): %.0f MB/s, %.0f%% of the raw DOM parse's throughput%s\n",
-                    name.c_str(), what, mb / t * 1e3, 100.0 * raw / t, goal ? " (goal: 50%)" : "");
-    }
-
-    std::map<std::string, Times> times_;
-};
-
 }  // namespace
 
 BENCHMARK(rawDomParse)->Unit(benchmark::kMillisecond);
@@ -248,7 +205,8 @@ BENCHMARK(mapRecordsOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    sl::bench::ParseShareReporter reporter("rawDomParse", scriptText().size(), {{"mapRecordsOnly", "records destroyed outside the timing", true},
+         {"mapRecords", "records destroyed inside the timing", false}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 }
