@@ -1,0 +1,40 @@
+#pragma once
+// The global preference keys. Each holds its own name, so the code and the stored data spell
+// the same key. Values are text unless the comment says int.
+#include <string_view>
+
+namespace sl {
+
+struct GameDataKeys {
+#define SL_GAME_KEY(name) static constexpr std::string_view name = #name
+    SL_GAME_KEY(GAME_DATA_USER_ID_KEY);
+    SL_GAME_KEY(GAME_DATA_FACEBOOK_ID_KEY);
+    SL_GAME_KEY(GAME_DATA_TWITTER_ID_KEY);
+    SL_GAME_KEY(GAME_DATA_LAST_PLAYED_BOOK_KEY);     // int
+    SL_GAME_KEY(GAME_DATA_LAST_PLAYED_CHAPTER_KEY);  // int
+    SL_GAME_KEY(GAME_DATA_ACCEPT_EULA_KEY);
+    SL_GAME_KEY(GAME_DATA_RATED_APP_KEY);  // int
+    SL_GAME_KEY(GAME_DATA_FIRSY_TIME_FACEBOOK_LOGIN_KEY);
+    SL_GAME_KEY(GAME_DATA_FIRST_TIME_OUT_OF_RESOURCE_KEY);
+    SL_GAME_KEY(GAME_DATA_FIRST_TIME_COMBO_EXPIRETIME_KEY);
+    SL_GAME_KEY(GAME_DATA_GEM_KEY);  // int
+    SL_GAME_KEY(GAME_DATA_KEY_KEY);  // int
+    SL_GAME_KEY(GAME_DATA_PLAY_SOUND_KEY);
+    SL_GAME_KEY(GAME_DATA_PLAY_MUSIC_KEY);
+    SL_GAME_KEY(GAME_DATA_CURRENT_BOOK_KEY);
+    SL_GAME_KEY(GAME_DATA_CURRENT_CHAPTER_KEY);
+    SL_GAME_KEY(GAME_DATA_CURRENT_DESID_KEY);
+    SL_GAME_KEY(GAME_DATA_SEND_ROW_DATA_TO_SERVER_KEY);
+    SL_GAME_KEY(GAME_DATA_NOTIFICATION_INDEX_KEY);
+    SL_GAME_KEY(GAME_DATA_FREE_KEY_PUSH_TIMER_KEY);
+    SL_GAME_KEY(GAME_DATA_LANGUAGE_KEY);
+    SL_GAME_KEY(RESUME);
+    SL_GAME_KEY(PREVIOUS_KEY_AMOUNT);  // int
+
+    // Per-book suffixes besides the story data's own (story/data/PlayerDataKeys.h).
+    SL_GAME_KEY(GAME_DATA_CHAPTER_BACKGROUND_KEY);
+    SL_GAME_KEY(GAME_DATA_CHAPTER_CAMERA_KEY);
+#undef SL_GAME_KEY
+};
+
+}  // namespace sl

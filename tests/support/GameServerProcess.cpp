@@ -1,0 +1,168 @@
+#include "support/GameServerProcess.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace sl::test {
+namespace {
+
+const std::string kProgram = std::string(STORYLOOM_BUILD_DIR) + "/backend/storyloom-server";
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::filesystem::path newFolder() {
+    static int counter = 0;
+    auto path = std::filesystem::temp_directory_path() /
+                ("sl-server-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+}  // namespace
+
+GameServerProcess::GameServerProcess() : data_(newFolder()) {
+    const std::filesystem::path sample = std::filesystem::path(STORYLOOM_SOURCE_DIR) / "backend/sample-data";
+    for (const char* name : {"game_config.json", "book_list.json"})
+        std::filesystem::copy_file(sample / name, data_ / name);
+    writeSettings(false);
+    start();
+}
+
+GameServerProcess::~GameServerProcess() {
+    stop();
+    std::error_code ec;
+    std::filesystem::remove_all(data_, ec);
+}
+
+std::string GameServerProcess::address() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+void GameServerProcess::writeSettings(bool maintenance) {
+    nlohmann::json settings = nlohmann::json::parse(readFile(
+        std::filesystem::path(STORYLOOM_SOURCE_DIR) / "backend/sample-data/settings.json"));
+    settings["maintenance"] = maintenance;
+    settings["receipt_secret"] = kTestReceiptSecret;
+    settings["social_login_secret"] = kTestSocialSecret;
+    // Written aside and renamed, so the server never reads half a file.
+    std::ofstream(data_ / "settings.json.new") << settings.dump(2);
+    std::filesystem::rename(data_ / "settings.json.new", data_ / "settings.json");
+}
+
+void GameServerProcess::setMaintenance(bool on) {
+    writeSettings(on);
+    // The server notices a change by the file's time; make sure it differs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto t = std::filesystem::last_write_time(data_ / "settings.json");
+    std::filesystem::last_write_time(data_ / "settings.json", t + std::chrono::seconds(2));
+}
+
+void GameServerProcess::start() {
+    if (pid_ > 0) return;
+    const std::filesystem::path log = data_ / "server.log";
+    std::vector<std::string> args = {kProgram, "--data", data_.string(), "--port",
+                                     std::to_string(port_), "--access-log", ""};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    int rc = posix_spawn(&pid_, kProgram.c_str(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot run " << kProgram;
+        pid_ = -1;
+        return;
+    }
+    static const std::regex listening(R"(listening on http://[0-9.]+:([0-9]+))");
+    for (int i = 0; i < 400; ++i) {
+        std::smatch m;
+        std::string text = readFile(log);
+        if (std::regex_search(text, m, listening)) {
+            port_ = std::stoi(m[1]);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ADD_FAILURE() << "the server did not start:\n" << readFile(log);
+}
+
+void GameServerProcess::stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+nlohmann::json GameServerProcess::post(
+    const std::string& endpoint, const std::vector<std::pair<std::string, std::string>>& fields) {
+    httplib::Client client("127.0.0.1", port_);
+    httplib::Params params;
+    for (const auto& [k, v] : fields) params.emplace(k, v);
+    auto reply = client.Post("/Quoria/" + endpoint + ".php", params);
+    if (!reply) return nullptr;
+    return nlohmann::json::parse(reply->body, nullptr, false);
+}
+
+nlohmann::json GameServerProcess::account(const std::string& token, const std::string& userId) {
+    return post("get_account_api", {{"user_id", userId},
+                                    {"device_id", ""},
+                                    {"facebook_id", ""},
+                                    {"twitter_id", ""},
+                                    {"token", token},
+                                    {"app_version", "0.1.0"},
+                                    {"platform_type", "a"},
+                                    {"language_code", "en"}});
+}
+
+std::vector<LedgerRow> GameServerProcess::ledger(const std::string& userId) const {
+    std::vector<LedgerRow> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((data_ / "storyloom.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        ADD_FAILURE() << "cannot open the server's database";
+        sqlite3_close(db);
+        return rows;
+    }
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT currency, action, detail, amount, balance_after FROM ledger "
+                       "WHERE user_id = ? ORDER BY entry_id",
+                       -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, userId.c_str(), -1, SQLITE_TRANSIENT);
+    auto text = [&](int i) {
+        const unsigned char* t = sqlite3_column_text(statement, i);
+        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        rows.push_back({text(0), text(1), text(2), sqlite3_column_int64(statement, 3),
+                        sqlite3_column_int64(statement, 4)});
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
+}  // namespace sl::test

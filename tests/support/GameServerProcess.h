@@ -1,0 +1,60 @@
+#pragma once
+// A real storyloom-server for tests of the game's side: the program itself on an ephemeral
+// loopback port, with a temporary data folder (the sample configuration and known secrets)
+// and its SQLite database. It can be stopped and started again on the same port, switched to
+// maintenance, and asked directly what it holds.
+#include <nlohmann/json.hpp>
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sl::test {
+
+inline constexpr const char* kTestReceiptSecret = "test-receipt-secret";
+inline constexpr const char* kTestSocialSecret = "test-social-secret";
+
+struct LedgerRow {
+    std::string currency, action, detail;
+    std::int64_t amount = 0, balanceAfter = 0;
+};
+
+class GameServerProcess {
+  public:
+    GameServerProcess();
+    ~GameServerProcess();
+    GameServerProcess(const GameServerProcess&) = delete;
+    GameServerProcess& operator=(const GameServerProcess&) = delete;
+
+    // "http://127.0.0.1:PORT"; the content base is address() + "/content/".
+    std::string address() const;
+    int port() const { return port_; }
+    const std::filesystem::path& dataDir() const { return data_; }
+
+    // SIGTERM and wait; start() brings it back on the same port with the same database.
+    void stop();
+    void start();
+    bool running() const { return pid_ > 0; }
+
+    // Rewrites settings.json (the server re-reads it on the next request).
+    void setMaintenance(bool on);
+
+    // A form post to "/Quoria/<endpoint>.php"; the JSON answer (null when not JSON).
+    nlohmann::json post(const std::string& endpoint,
+                        const std::vector<std::pair<std::string, std::string>>& fields);
+    // The account as the server holds it, asked with the player's token and user id.
+    nlohmann::json account(const std::string& token, const std::string& userId);
+    std::vector<LedgerRow> ledger(const std::string& userId) const;
+
+  private:
+    void writeSettings(bool maintenance);
+    std::filesystem::path data_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace sl::test
