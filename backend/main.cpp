@@ -1,11 +1,13 @@
 // storyloom-server: the reference game server and content server.
 #include "backend/ServerApp.h"
+#include "backend/http/OpenFileLimit.h"
 #include "platform/core/Log.h"
 
 #include <CLI/CLI.hpp>
 
 #include <pthread.h>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <thread>
 
@@ -26,8 +28,26 @@ int main(int argc, char** argv) {
                    "A folder of built packages (the build's packages/) served to every platform");
     cli.add_option("--database", options.database,
                    "postgresql://... to use PostgreSQL instead of SQLite in the data folder");
-    cli.add_option("--threads", options.http.threads,
-                   "Request threads (each open keep-alive connection holds one)")
+    cli.add_option("--threads", options.http.threads, "Network threads (0: one per core)")
+        ->capture_default_str();
+    cli.add_option("--workers", options.http.workers,
+                   "Threads that run game requests (they wait on the database)")
+        ->capture_default_str();
+    cli.add_option("--max-connections", options.http.maxConnections,
+                   "Open connections at most; at the cap the oldest idle one is closed")
+        ->capture_default_str();
+    cli.add_option("--max-body-bytes", options.http.maxBodyBytes,
+                   "Largest request body; a larger one is answered 413")
+        ->capture_default_str();
+    double requestSeconds = 10, idleSeconds = 30, graceSeconds = 3;
+    cli.add_option("--request-timeout", requestSeconds,
+                   "Seconds for receiving a whole request, head and body")
+        ->capture_default_str();
+    cli.add_option("--idle-timeout", idleSeconds,
+                   "Seconds a kept-alive connection may wait for its next request")
+        ->capture_default_str();
+    cli.add_option("--stop-grace", graceSeconds,
+                   "Seconds the requests in flight get to finish on SIGTERM")
         ->capture_default_str();
     cli.add_option("--db-connections", options.databaseConnections,
                    "PostgreSQL connections (SQLite: read connections)")
@@ -39,6 +59,12 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
+    auto millis = [](double seconds) {
+        return std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    };
+    options.http.requestTimeout = millis(requestSeconds);
+    options.http.idleTimeout = millis(idleSeconds);
+    options.http.stopGrace = millis(graceSeconds);
     options.dataDir = data;
     options.packagesDir = packages;
     if (!accessLog.empty() && accessLog != "-")
@@ -51,6 +77,12 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    // Room for every connection, the database's and the files'.
+    long files = sl::backend::raiseOpenFileLimit(options.http.maxConnections + 256L);
+    if (files < options.http.maxConnections + 64L)
+        sl::logWarning("Only {} files may be open: fewer connections than --max-connections fit",
+                       files);
 
     auto app = sl::backend::ServerApp::create(options);
     if (!app) {

@@ -27,8 +27,7 @@ ApiReply maintenanceReply() {
 
 ApiReply failed(std::string_view what, const std::string& error) {
     logError("{} failed: {}", what, redactTokens(error));
-    return {500, dumpJson(resultJson("The server could not complete the request. Please try again.",
-                                     "500"))};
+    return GameApi::serverError();
 }
 
 }  // namespace
@@ -75,6 +74,11 @@ ApiReply GameApi::notFound() {
 
 ApiReply GameApi::badRequest(std::string_view problem) {
     return {400, dumpJson(resultJson(problem, "400"))};
+}
+
+ApiReply GameApi::serverError() {
+    return {500, dumpJson(resultJson("The server could not complete the request. Please try again.",
+                                     "500"))};
 }
 
 ApiReply GameApi::tooLarge() {

@@ -27,6 +27,7 @@ class GameApi {
     static ApiReply notFound();
     static ApiReply badRequest(std::string_view problem);
     static ApiReply tooLarge();
+    static ApiReply serverError();
 
   private:
     using Handler = std::function<ApiReply(const Form&)>;

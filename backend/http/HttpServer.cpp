@@ -1,183 +1,215 @@
 #include "backend/http/HttpServer.h"
 
-#include "backend/http/ApiJson.h"
 #include "platform/core/Log.h"
 
-#include <httplib.h>
-#include <spdlog/sinks/basic_file_sink.h>
-#include <spdlog/sinks/stdout_sinks.h>
-#include <spdlog/spdlog.h>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
 
-#include <sys/socket.h>
-
-#include <chrono>
+#include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace sl::backend {
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+
 namespace {
 
-const char* kJson = "application/json; charset=utf-8";
+constexpr std::string_view kApiPrefix = "/Quoria/", kApiSuffix = ".php";
+constexpr std::string_view kContentPrefix = "/content/";
+constexpr std::chrono::milliseconds kStopPoll{20}, kAcceptRetry{50};
 
-// httplib listens with a backlog of 5: a burst of new connections overflows it and the kernel
-// resets some of them. The listening socket is reachable from a subclass, and listening again
-// on it only widens the queue.
-class ListeningServer : public httplib::Server {
-  public:
-    bool widenBacklog(int backlog) { return ::listen(svr_sock_, backlog) == 0; }
-};
+int networkThreads(const HttpOptions& options) {
+    if (options.threads > 0) return options.threads;
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
-constexpr int kListenBacklog = 1024;
-
-// When the request on this worker thread started, for the access log.
-thread_local std::chrono::steady_clock::time_point requestStart;
-
-std::vector<std::string> splitPath(const std::string& rest) {
-    std::vector<std::string> parts;
-    size_t start = 0;
+std::vector<std::string_view> splitPath(std::string_view rest) {
+    std::vector<std::string_view> parts;
     while (true) {
-        size_t end = rest.find('/', start);
-        parts.push_back(rest.substr(start, end == std::string::npos ? end : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
+        size_t end = rest.find('/');
+        parts.push_back(rest.substr(0, end));
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
     }
     return parts;
 }
 
+std::string_view pathOf(const HttpRequest& request) {
+    std::string_view target(request.target().data(), request.target().size());
+    return target.substr(0, target.find('?'));
+}
+
+// "get_token_api" for "/Quoria/get_token_api.php"; "" for any other path.
+std::string_view endpointOf(std::string_view path) {
+    if (!path.starts_with(kApiPrefix) || !path.ends_with(kApiSuffix)) return {};
+    std::string_view name =
+        path.substr(kApiPrefix.size(), path.size() - kApiPrefix.size() - kApiSuffix.size());
+    bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    });
+    return plain ? name : std::string_view{};
+}
+
 }  // namespace
 
-// One line per request: who, what, the answer and how long it took. Paths only: bodies and
-// query strings can carry tokens and are never written.
-class HttpServer::AccessLog {
-  public:
-    explicit AccessLog(const std::string& path) {
-        if (path == "-")
-            logger_ = std::make_shared<spdlog::logger>(
-                "access", std::make_shared<spdlog::sinks::stderr_sink_mt>());
-        else
-            logger_ = std::make_shared<spdlog::logger>(
-                "access", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path));
-        logger_->set_pattern("%Y-%m-%dT%H:%M:%S.%e %v");
-        logger_->flush_on(spdlog::level::info);  // a tailing operator sees each line at once
+// A fault inside an endpoint answers 500 to that request; the server goes on.
+ApiReply HttpServer::handleGuarded(const std::string& endpoint, const std::string& body) {
+    try {
+        return api_.handle(endpoint, body);
+    } catch (const std::exception& e) {
+        logError("Request {} failed: {}", endpoint, redactTokens(e.what()));
+    } catch (...) {
+        logError("Request {} failed", endpoint);
     }
-    ~AccessLog() { logger_->flush(); }
-
-    void write(const httplib::Request& req, const httplib::Response& res) {
-        auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::steady_clock::now() - requestStart)
-                          .count();
-        // A package is sent by a provider: its size is the content length, not the body's.
-        size_t bytes = res.body.empty() ? res.content_length_ : res.body.size();
-        logger_->info("{}",
-                      redactTokens(fmt::format("{} {} {} {} {} {}us", req.remote_addr, req.method,
-                                               req.path, res.status, bytes, micros)));
-    }
-
-    void flush() { logger_->flush(); }
-
-  private:
-    std::shared_ptr<spdlog::logger> logger_;
-};
+    return GameApi::serverError();
+}
 
 HttpServer::HttpServer(ServerContext& context, HttpOptions options)
     : ctx_(context),
       options_(std::move(options)),
       api_(context),
-      server_(std::make_unique<ListeningServer>()) {
+      io_(networkThreads(options_)),
+      acceptor_(io_),
+      retryAccept_(io_),
+      stopTimer_(io_),
+      workers_(static_cast<std::size_t>(std::max(1, options_.workers))) {
     if (!options_.accessLogPath.empty())
         accessLog_ = std::make_unique<AccessLog>(options_.accessLogPath);
-    const size_t threads = static_cast<size_t>(std::max(4, options_.threads));
-    server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    // Without these, keep-alive requests wait on Nagle and connections close every 5 requests.
-    server_->set_tcp_nodelay(true);
-    server_->set_keep_alive_max_count(1000000);
-    server_->set_keep_alive_timeout(5);
-    server_->set_read_timeout(10);
-    server_->set_write_timeout(10);
-    server_->set_payload_max_length(options_.maxBodyBytes);
-    routes();
 }
 
-HttpServer::~HttpServer() = default;
-
-void HttpServer::routes() {
-    server_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        requestStart = std::chrono::steady_clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    server_->Post(R"(/Quoria/([A-Za-z_]+)\.php)",
-                  [this](const httplib::Request& req, httplib::Response& res) {
-                      ApiReply reply = api_.handle(req.matches[1].str(), req.body);
-                      res.status = reply.status;
-                      res.set_content(std::move(reply.body), kJson);
-                  });
-    server_->Get(R"(/content/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-        auto file = findPackage(req.matches[1].str());
-        if (!file) {
-            res.status = 404;
-            res.set_content(GameApi::notFound().body, kJson);
-            return;
-        }
-        res.set_header("ETag", "\"" + file->sha256 + "\"");
-        // The bytes are shared with the cache, never copied for a download.
-        res.set_content_provider(file->bytes.size(), "application/zip",
-                                 [file](size_t offset, size_t length, httplib::DataSink& sink) {
-                                     return sink.write(file->bytes.data() + offset, length);
-                                 });
-    });
-    // Unknown paths, oversized bodies and requests httplib could not read get a JSON answer.
-    server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        ApiReply reply = res.status == 413   ? GameApi::tooLarge()
-                         : res.status == 404 ? GameApi::notFound()
-                                             : GameApi::badRequest("The request cannot be read");
-        res.set_content(reply.body, kJson);
-    });
-    server_->set_exception_handler(
-        [](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-            std::string what = "unknown";
-            try {
-                if (ep) std::rethrow_exception(ep);
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {
-            }
-            logError("Request {} failed: {}", req.path, redactTokens(what));
-            res.status = 500;
-            res.set_content(
-                dumpJson(resultJson("The server could not complete the request", "500")), kJson);
-        });
-    if (accessLog_)
-        server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-            accessLog_->write(req, res);
-        });
-}
-
-std::shared_ptr<const PackageFile> HttpServer::findPackage(const std::string& rest) {
-    auto parts = splitPath(rest);
-    if (parts.size() != 3) return nullptr;
-    auto file = ctx_.data.content().package(parts[0], parts[1], parts[2]);
-    return file ? *file : nullptr;
+HttpServer::~HttpServer() {
+    workers_.join();
 }
 
 Result<int> HttpServer::bind() {
-    if (options_.port == 0) {
-        int port = server_->bind_to_any_port(options_.bind);
-        if (port <= 0) return Error{"cannot listen on " + options_.bind};
-        options_.port = port;
-    } else if (!server_->bind_to_port(options_.bind, options_.port)) {
-        return Error{fmt::format("cannot listen on {}:{}", options_.bind, options_.port)};
-    }
-    if (!static_cast<ListeningServer&>(*server_).widenBacklog(kListenBacklog))
-        logWarning("The connection queue could not be widened; bursts may be refused");
+    boost::system::error_code ec;
+    auto address = asio::ip::make_address(options_.bind, ec);
+    if (ec) return Error{"cannot listen on " + options_.bind + ": not an address"};
+    tcp::endpoint endpoint(address, static_cast<std::uint16_t>(options_.port));
+    acceptor_.open(endpoint.protocol(), ec);
+    if (!ec) acceptor_.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(endpoint, ec);
+    // A wide queue: a burst of new connections must wait, not be reset.
+    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec)
+        return Error{
+            fmt::format("cannot listen on {}:{}: {}", options_.bind, options_.port, ec.message())};
+    options_.port = acceptor_.local_endpoint().port();
     return options_.port;
 }
 
 void HttpServer::run() {
-    server_->listen_after_bind();
+    if (acceptor_.is_open() && !stopping_) accept();
+    std::vector<std::thread> threads;
+    for (int i = 1; i < networkThreads(options_); ++i) threads.emplace_back([this] { io_.run(); });
+    io_.run();
+    for (auto& t : threads) t.join();
+    workers_.join();
     if (accessLog_) accessLog_->flush();
 }
 
 void HttpServer::stop() {
-    server_->stop();
+    asio::post(io_, [this] { beginStop(); });
+}
+
+void HttpServer::accept() {
+    acceptor_.async_accept(asio::make_strand(io_), [this](boost::system::error_code ec,
+                                                          tcp::socket socket) {
+        if (stopping_ || ec == asio::error::operation_aborted) return;
+        if (ec) {
+            // Out of file descriptors, most likely: make room and try again shortly.
+            if (auto oldest = connections_.takeOldestIdle()) oldest->close();
+            retryAccept_.expires_after(kAcceptRetry);
+            retryAccept_.async_wait([this](boost::system::error_code waited) {
+                if (!waited) accept();
+            });
+            return;
+        }
+        admit(std::move(socket));
+        accept();
+    });
+}
+
+void HttpServer::admit(tcp::socket socket) {
+    if (connections_.size() >= static_cast<std::size_t>(options_.maxConnections)) {
+        auto oldest = connections_.takeOldestIdle();
+        if (!oldest) {
+            // Every connection is busy: the newcomer is turned away, not queued unboundedly.
+            boost::system::error_code ignored;
+            socket.close(ignored);
+            return;
+        }
+        oldest->close();
+    }
+    HttpSessionHost& host = *this;
+    auto session = std::make_shared<HttpSession>(std::move(socket), host);
+    connections_.add(session);
+    session->start();
+}
+
+void HttpServer::beginStop() {
+    if (stopping_.exchange(true)) return;
+    boost::system::error_code ignored;
+    acceptor_.close(ignored);
+    retryAccept_.cancel();
+    for (auto& session : connections_.all()) session->closeWhenIdle();
+    stopDeadline_ = std::chrono::steady_clock::now() + options_.stopGrace;
+    finishStop();
+}
+
+// Polls until the last connection is gone; past the grace period the rest are closed.
+void HttpServer::finishStop() {
+    if (connections_.size() == 0) return;
+    if (std::chrono::steady_clock::now() >= stopDeadline_) {
+        for (auto& session : connections_.all()) session->close();
+        return;
+    }
+    stopTimer_.expires_after(kStopPoll);
+    stopTimer_.async_wait([this](boost::system::error_code ec) {
+        if (!ec) finishStop();
+    });
+}
+
+void HttpServer::setIdle(const HttpSession* session, bool idle) {
+    connections_.setIdle(session, idle);
+}
+
+void HttpServer::forget(const HttpSession* session) {
+    connections_.remove(session);
+}
+
+void HttpServer::answer(HttpRequest request, std::function<void(HttpAnswer)> done) {
+    std::string_view path = pathOf(request);
+    std::string_view endpoint = endpointOf(path);
+    if (request.method() == http::verb::post && !endpoint.empty()) {
+        // The work guard keeps the network threads running until the answer is written.
+        asio::post(workers_, [this, endpoint = std::string(endpoint), body = request.body(),
+                              done = std::move(done), work = asio::make_work_guard(io_)] {
+            done(jsonAnswer(handleGuarded(endpoint, body)));
+        });
+        return;
+    }
+    if (request.method() == http::verb::get && path.starts_with(kContentPrefix))
+        return done(content(path.substr(kContentPrefix.size())));
+    done(jsonAnswer(GameApi::notFound()));
+}
+
+HttpAnswer HttpServer::content(std::string_view rest) {
+    auto parts = splitPath(rest);
+    if (parts.size() != 3) return jsonAnswer(GameApi::notFound());
+    auto file = ctx_.data.content().package(parts[0], parts[1], parts[2]);
+    if (!file) return jsonAnswer(GameApi::notFound());
+    return {200, "application/zip", {}, *file};
+}
+
+void HttpServer::logAccess(const HttpRequest& request, const HttpAnswer& answer,
+                           std::string_view remote, std::chrono::microseconds took) {
+    if (!accessLog_) return;
+    auto method = request.method_string();
+    accessLog_->write({remote, std::string_view(method.data(), method.size()), pathOf(request),
+                       answer.status, answer.size(), took});
 }
 
 }  // namespace sl::backend

@@ -1,52 +1,70 @@
 #pragma once
-// The HTTP face of the server (cpp-httplib): the game's endpoints as form posts under
-// "/Quoria/<name>.php", content packages as files under "/content/<platform>/<patch>/<name>",
-// an access log without tokens, and a stop that lets requests in flight finish.
-#include "backend/content/ContentLibrary.h"
+// The HTTP face of the server, event-driven on Boost.Beast: the game's endpoints as form posts
+// under "/Quoria/<name>.php" (run on worker threads, since they wait on the database), content
+// packages as files under "/content/<platform>/<patch>/<name>", an access log without tokens,
+// deadlines for every request and idle connection, a cap on open connections, and a stop that
+// lets requests in flight finish.
+#include "backend/http/AccessLog.h"
+#include "backend/http/ConnectionRegistry.h"
 #include "backend/http/GameApi.h"
+#include "backend/http/HttpSession.h"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <atomic>
 #include <memory>
 #include <string>
 
-namespace httplib {
-class Server;
-}
-
 namespace sl::backend {
 
-struct HttpOptions {
-    std::string bind = "127.0.0.1";
-    int port = 8080;    // 0: any free port
-    int threads = 128;  // each keep-alive connection holds one while it is open
-    size_t maxBodyBytes = 64 * 1024;
-    std::string accessLogPath;  // "" for none, "-" for standard error
-};
-
-class HttpServer {
+class HttpServer final : private HttpSessionHost {
   public:
     HttpServer(ServerContext& context, HttpOptions options);
-    ~HttpServer();
+    ~HttpServer() override;
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
     // Binds the listening socket; answers the port (useful with port 0).
     Result<int> bind();
-    // Serves until stop(); returns after the requests in flight have been answered.
+    // Serves until stop(); returns once every connection is closed.
     void run();
-    // Safe from any thread.
+    // Safe from any thread: stops accepting, closes idle connections, lets requests in flight
+    // finish within the grace period and closes what is left after it.
     void stop();
 
+    std::size_t openConnections() { return connections_.size(); }
+
   private:
-    void routes();
-    // The package a "/content/<platform>/<patch>/<name>" path names, or null.
-    std::shared_ptr<const PackageFile> findPackage(const std::string& rest);
+    const HttpOptions& options() const override { return options_; }
+    bool stopping() const override { return stopping_; }
+    void setIdle(const HttpSession* session, bool idle) override;
+    void forget(const HttpSession* session) override;
+    void answer(HttpRequest request, std::function<void(HttpAnswer)> done) override;
+    void logAccess(const HttpRequest& request, const HttpAnswer& answer, std::string_view remote,
+                   std::chrono::microseconds took) override;
+
+    void accept();
+    void admit(boost::asio::ip::tcp::socket socket);
+    void beginStop();
+    void finishStop();
+    HttpAnswer content(std::string_view rest);
+    ApiReply handleGuarded(const std::string& endpoint, const std::string& body);
 
     ServerContext& ctx_;
     HttpOptions options_;
     GameApi api_;
-    std::unique_ptr<httplib::Server> server_;
-    class AccessLog;
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    boost::asio::steady_timer retryAccept_;
+    boost::asio::steady_timer stopTimer_;
+    boost::asio::thread_pool workers_;
+    ConnectionRegistry connections_;
     std::unique_ptr<AccessLog> accessLog_;
+    std::atomic<bool> stopping_ = false;
+    std::chrono::steady_clock::time_point stopDeadline_;
 };
 
 }  // namespace sl::backend

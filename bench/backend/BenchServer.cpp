@@ -1,9 +1,11 @@
 #include "BenchServer.h"
 
-#include <httplib.h>
+#include "LoadClient.h"
+
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -74,7 +76,13 @@ std::string formEncode(const std::vector<std::pair<std::string, std::string>>& f
     std::string out;
     for (const auto& [name, value] : fields) {
         if (!out.empty()) out += '&';
-        out += name + "=" + httplib::detail::encode_query_param(value);
+        out += name + "=";
+        for (unsigned char c : value) {
+            if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
+                out += static_cast<char>(c);
+            else
+                out += fmt::format("%{:02X}", c);
+        }
     }
     return out;
 }
@@ -95,7 +103,7 @@ BenchServer::BenchServer(Store store, int startKeys) {
     ServerOptions options;
     options.dataDir = dir_;
     options.http.port = 0;
-    options.http.threads = 160;
+    options.http.workers = 96;
     options.http.accessLogPath = (dir_ / "access.log").string();
     options.databaseConnections = 64;
     if (store == Store::postgresql) {
@@ -136,25 +144,21 @@ BenchServer::~BenchServer() {
 }
 
 BenchPlayer BenchServer::newPlayer() {
-    httplib::Client client("127.0.0.1", port_);
     BenchPlayer p;
-    auto token =
-        client.Post("/Quoria/get_token_api.php", "device_id=", "application/x-www-form-urlencoded");
+    auto token = exchangeOnce(port_, formRequest("/Quoria/get_token_api.php", "device_id="));
     if (!token) return p;
     p.token = nlohmann::json::parse(token->body, nullptr, false).value("token", "");
-    auto account = client.Post("/Quoria/get_account_api.php",
-                               formEncode({{"user_id", ""}, {"token", p.token}}),
-                               "application/x-www-form-urlencoded");
+    auto account = exchangeOnce(port_, formRequest("/Quoria/get_account_api.php",
+                                                   formEncode({{"user_id", ""}, {"token", p.token}})));
     if (account)
         p.userId = nlohmann::json::parse(account->body, nullptr, false).value("user_id", "");
     return p;
 }
 
 std::int64_t BenchServer::keysOf(const BenchPlayer& player) {
-    httplib::Client client("127.0.0.1", port_);
-    auto account = client.Post("/Quoria/get_account_api.php",
-                               formEncode({{"user_id", player.userId}, {"token", player.token}}),
-                               "application/x-www-form-urlencoded");
+    auto account = exchangeOnce(
+        port_, formRequest("/Quoria/get_account_api.php",
+                           formEncode({{"user_id", player.userId}, {"token", player.token}})));
     if (!account) return -1;
     auto json = nlohmann::json::parse(account->body, nullptr, false);
     return std::stoll(json.value("key_count", std::string("-1")));

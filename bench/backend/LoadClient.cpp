@@ -82,6 +82,17 @@ double LoadResult::percentileMs(double p) const {
     return sorted[index];
 }
 
+std::optional<Answer> exchangeOnce(int port, const std::string& request) {
+    int fd = connectLoopback(port);
+    if (fd < 0) return std::nullopt;
+    std::string buffer;
+    Answer answer;
+    bool ok = sendAll(fd, request) && readAnswer(fd, buffer, answer.status, answer.body);
+    close(fd);
+    if (!ok) return std::nullopt;
+    return answer;
+}
+
 std::string formRequest(const std::string& path, const std::string& body) {
     return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n" +
            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +

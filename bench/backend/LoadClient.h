@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ struct LoadPlan {
 };
 
 LoadResult runLoad(const LoadPlan& plan);
+
+struct Answer {
+    int status = 0;
+    std::string body;
+};
+// One request on a connection of its own; nullopt when nothing came back.
+std::optional<Answer> exchangeOnce(int port, const std::string& request);
 
 // "POST <path> HTTP/1.1" with a form body, keep-alive.
 std::string formRequest(const std::string& path, const std::string& body);

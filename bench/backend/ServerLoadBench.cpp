@@ -7,7 +7,6 @@
 #include "LoadClient.h"
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <barrier>
@@ -111,10 +110,9 @@ void BM_FiftyConcurrentBookStarts(benchmark::State& state, Store store) {
         std::vector<std::thread> threads;
         for (int i = 0; i < kRequests; ++i)
             threads.emplace_back([&, i] {
-                httplib::Client client("127.0.0.1", server.port());
+                const std::string request = formRequest("/Quoria/update_user_action_api.php", body);
                 start.arrive_and_wait();
-                auto res = client.Post("/Quoria/update_user_action_api.php", body,
-                                       "application/x-www-form-urlencoded");
+                auto res = exchangeOnce(server.port(), request);
                 if (res)
                     codes[static_cast<size_t>(i)] =
                         nlohmann::json::parse(res->body, nullptr, false).value("result_code", "?");

@@ -1,7 +1,7 @@
 #include "ApiTest.h"
 #include "platform/core/Log.h"
 
-#include <httplib.h>
+#include "HttpClient.h"
 
 #include <barrier>
 #include <fstream>
@@ -92,14 +92,12 @@ TEST_P(RobustnessApi, ConcurrentChargesNeverOverspend) {
     std::vector<std::thread> threads;
     for (int i = 0; i < kRequests; ++i)
         threads.emplace_back([&, i] {
-            httplib::Client client("127.0.0.1", server.port());
-            client.set_read_timeout(60);
             start.arrive_and_wait();
-            auto res = client.Post("/Quoria/update_user_action_api.php", body,
-                                   "application/x-www-form-urlencoded");
+            auto res = httpExchange(server.port(), "POST", "/Quoria/update_user_action_api.php",
+                                    body, std::chrono::seconds(60));
             codes[static_cast<size_t>(i)] =
                 res ? nlohmann::json::parse(res->body, nullptr, false).value("result_code", "?")
-                    : "no answer: " + httplib::to_string(res.error());
+                    : "no answer";
         });
     for (auto& t : threads) t.join();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), "200"), 10);

@@ -1,8 +1,8 @@
 // The storyloom-server program itself: its options, its start-up message and how it stops.
+#include "HttpClient.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
@@ -160,10 +160,8 @@ TEST(ServerProcess, TheSampleDataFolderServesTheDemoBook) {
         log);
     int port = waitForPort(log);
     ASSERT_GT(port, 0);
-    httplib::Client client("127.0.0.1", port);
     auto post = [&](const std::string& endpoint, const std::string& body) {
-        auto res =
-            client.Post("/Quoria/" + endpoint + ".php", body, "application/x-www-form-urlencoded");
+        auto res = httpExchange(port, "POST", "/Quoria/" + endpoint + ".php", body);
         return res ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json();
     };
     std::string token = post("get_token_api", "device_id=").value("token", "");
@@ -178,7 +176,7 @@ TEST(ServerProcess, TheSampleDataFolderServesTheDemoBook) {
     EXPECT_EQ(config["patch_version"], "1.0.0");
     ASSERT_EQ(config["asset_bundle_data"].size(), 1u) << config.dump();
     EXPECT_EQ(config["asset_bundle_data"][0]["asset_name"], "book_1.en");
-    auto package = client.Get("/content/Android/1.0.0/book_1.en");
+    auto package = httpExchange(port, "GET", "/content/Android/1.0.0/book_1.en");
     ASSERT_TRUE(package);
     EXPECT_EQ(package->body, "demo package");
     auto start =

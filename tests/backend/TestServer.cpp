@@ -1,10 +1,10 @@
 #include "TestServer.h"
 
 #include <cctype>
+#include "HttpClient.h"
 #include "PackageBuilder.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <fstream>
 
@@ -125,19 +125,7 @@ void TestServer::writeDefaults() {
 }
 
 Reply TestServer::postBody(const std::string& path, const std::string& body) {
-    httplib::Client client("127.0.0.1", port_);
-    client.set_read_timeout(30);
-    auto res = client.Post(path, body, "application/x-www-form-urlencoded");
-    Reply reply;
-    if (!res) {
-        ADD_FAILURE() << "no answer from " << path;
-        return reply;
-    }
-    reply.status = res->status;
-    reply.body = res->body;
-    reply.json = nlohmann::json::parse(res->body, nullptr, false);
-    if (reply.json.is_discarded()) reply.json = nullptr;
-    return reply;
+    return exchange("POST", path, body);
 }
 
 Reply TestServer::post(std::string_view endpoint, const Fields& fields) {
@@ -145,16 +133,20 @@ Reply TestServer::post(std::string_view endpoint, const Fields& fields) {
 }
 
 Reply TestServer::get(const std::string& path) {
-    httplib::Client client("127.0.0.1", port_);
-    auto res = client.Get(path);
+    return exchange("GET", path, "");
+}
+
+Reply TestServer::exchange(const std::string& method, const std::string& path,
+                           const std::string& body) {
+    auto answer = httpExchange(port_, method, path, body);
     Reply reply;
-    if (!res) {
+    if (!answer) {
         ADD_FAILURE() << "no answer from " << path;
         return reply;
     }
-    reply.status = res->status;
-    reply.body = res->body;
-    reply.json = nlohmann::json::parse(res->body, nullptr, false);
+    reply.status = answer->status;
+    reply.body = answer->body;
+    reply.json = nlohmann::json::parse(answer->body, nullptr, false);
     if (reply.json.is_discarded()) reply.json = nullptr;
     return reply;
 }

@@ -64,6 +64,7 @@ class TestServer {
 
   private:
     void writeDefaults();
+    Reply exchange(const std::string& method, const std::string& path, const std::string& body);
 
     TestDatabase db_;
     TemporaryFolder data_;
