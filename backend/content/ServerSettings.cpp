@@ -1,6 +1,7 @@
 #include "backend/content/ServerSettings.h"
 
 #include "backend/content/JsonFields.h"
+#include "backend/content/ServerSecrets.h"
 
 namespace sl::backend {
 
@@ -26,8 +27,11 @@ Result<ServerSettings> parseServerSettings(const std::string& text) {
     s.receiptClockSkewSeconds = skew;
     f.text("default_platform_folder", s.defaultPlatformFolder);
     if (!f.ok()) return Error{f.error()};
-    if (s.receiptSecret.empty() || s.socialLoginSecret.empty())
-        return Error{"receipt_secret and social_login_secret must not be empty"};
+    // Absent secrets come from secrets.json; present ones must be usable.
+    for (auto [name, value] : {std::pair{"receipt_secret", &s.receiptSecret},
+                               std::pair{"social_login_secret", &s.socialLoginSecret}})
+        if (parsed->contains(name))
+            if (auto problem = secretProblem(name, *value); !problem.empty()) return Error{problem};
     if (s.tokenLifetimeSeconds < 60) return Error{"token_lifetime_seconds must be at least 60"};
     return s;
 }

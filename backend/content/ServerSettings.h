@@ -1,7 +1,8 @@
 #pragma once
 // The operator's settings (settings.json in the data folder, re-read when it changes): the
 // maintenance switch, the store versions the game compares itself against, and the secrets.
-// The defaults below are the only place these values are written down.
+// The defaults below are the only place these values are written down; the secrets have none
+// (see ServerSecrets.h).
 #include "platform/core/Result.h"
 
 #include <cstdint>
@@ -18,10 +19,10 @@ struct ServerSettings {
     std::string iosLink = "link";
     std::string aosLink = "link";
     std::string isForceUpgrade = "0";
-    // Signs the sandbox store's receipts; the game's desktop store uses the same default.
-    std::string receiptSecret = "storyloom-sandbox-receipt-secret";
+    // Signs the sandbox store's receipts.
+    std::string receiptSecret;
     // Signs the desktop social-login provider's proofs of a social id.
-    std::string socialLoginSecret = "storyloom-desktop-social-login-secret";
+    std::string socialLoginSecret;
     std::int64_t tokenLifetimeSeconds = 7 * 24 * 3600;
     // Receipts dated further ahead than this are refused (clock skew between store and server).
     std::int64_t receiptClockSkewSeconds = 300;

@@ -1,8 +1,9 @@
 #pragma once
 // A JSON file an operator edits while the server runs. Readers get the last good version;
 // at most once per interval the file's time and size are compared, and a changed file is
-// read again. A file that does not parse leaves the previous version in place and is
-// reported once per change; a missing file gives the defaults.
+// read again. A file that does not parse, or that vanishes after it was read, leaves the last
+// good version in place and is reported once per change; a file missing from the start gives
+// the defaults.
 #include "platform/core/Log.h"
 #include "platform/core/Result.h"
 
@@ -68,6 +69,10 @@ class WatchedFile {
         if (loaded_ && stamp == stamp_) return;
         loaded_ = true;
         stamp_ = stamp;
+        if (!stamp.exists && readOnce_) {
+            logError("{} has vanished; keeping the last good version", path_.string());
+            return;
+        }
         if (!stamp.exists) {
             current_ = std::make_shared<const T>();
             problem_.clear();
@@ -85,6 +90,7 @@ class WatchedFile {
             return;
         }
         problem_.clear();
+        readOnce_ = true;
         current_ = std::make_shared<const T>(std::move(*parsed));
         logInfo("Loaded {}", path_.string());
     }
@@ -95,6 +101,7 @@ class WatchedFile {
     std::mutex mutex_;
     std::chrono::steady_clock::time_point checkedAt_{};
     bool loaded_ = false;
+    bool readOnce_ = false;  // a good version came from the file itself
     Stamp stamp_;
     std::shared_ptr<const T> current_;
     std::string problem_;

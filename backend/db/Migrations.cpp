@@ -103,6 +103,16 @@ CREATE TABLE receipts (
 );
 )sql";
 
+const char* const kChapterStarts = R"sql(
+CREATE TABLE chapter_starts (
+    user_id TEXT NOT NULL REFERENCES accounts (user_id),
+    book_id INTEGER NOT NULL,
+    chapter_id INTEGER NOT NULL,
+    started_at BIGINT NOT NULL,
+    PRIMARY KEY (user_id, book_id, chapter_id)
+);
+)sql";
+
 const char* const kMigrationTable = R"sql(
 CREATE TABLE IF NOT EXISTS schema_migrations (
     version INTEGER PRIMARY KEY,
@@ -121,6 +131,7 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
 const std::vector<Migration>& schemaMigrations() {
     static const std::vector<Migration> list = {
         {1, "accounts, tokens, ledger, purchases, progress", kInitialSchema},
+        {2, "chapters started since their last reset", kChapterStarts},
     };
     return list;
 }

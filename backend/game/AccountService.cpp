@@ -1,5 +1,7 @@
 #include "backend/game/AccountService.h"
 
+#include "backend/content/ServerSecrets.h"
+
 #include "backend/game/AccountLedger.h"
 #include "backend/game/Crypto.h"
 #include "backend/game/Wallet.h"
@@ -119,7 +121,7 @@ Status AccountService::applySocialIds(SqlSession& session, AccountRecord& accoun
     if (request.facebookId.empty()) return success();
     auto settings = ctx_.data.settings();
     bool proven =
-        !request.socialProof.empty() &&
+        !request.socialProof.empty() && secretProblem("", settings->socialLoginSecret).empty() &&
         constantTimeEquals(request.socialProof,
                            socialProofFor(settings->socialLoginSecret, request.facebookId));
     if (!request.socialProof.empty() && !proven)

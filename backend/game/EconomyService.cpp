@@ -45,6 +45,23 @@ std::optional<int> wholeNumber(std::string_view text) {
     return value;
 }
 
+// What a paid start or reset does to the stored progress.
+Status recordProgress(SqlSession& session, const std::string& userId, const UserAction& a,
+                      std::int64_t now) {
+    if (a.actionType == "book_start") {
+        auto fresh = ChapterStartTable::start(session, userId, a.bookId, a.chapterId, now);
+        if (!fresh) return Error{fresh.error()};
+        return success();
+    }
+    if (a.actionType == "book_reset") {
+        if (auto st = ChapterStartTable::forgetBook(session, userId, a.bookId); !st) return st;
+        return BookStatusTable::resetBook(session, userId, a.bookId, now);
+    }
+    if (auto st = ChapterStartTable::forgetChapter(session, userId, a.bookId, a.chapterId); !st)
+        return st;
+    return BookStatusTable::resetChapter(session, userId, a.bookId, a.chapterId, now);
+}
+
 }  // namespace
 
 std::optional<std::pair<int, int>> parseChoiceContent(std::string_view content) {
@@ -89,6 +106,15 @@ Result<Outcome> EconomyService::chargeKeys(const std::string& userId, const User
         if (!account) return Error{account.error()};
         if (!*account) return Error{"account " + userId + " is missing"};
         AccountRecord& acc = **account;
+        if (a.actionType == "book_start") {
+            // A started chapter resumes for free: a start retried after a lost answer is done.
+            auto started = ChapterStartTable::started(session, userId, a.bookId, a.chapterId);
+            if (!started) return Error{started.error()};
+            if (*started) {
+                outcome = {codes::done, "The chapter was started already."};
+                return AccountTable::update(session, acc);
+            }
+        }
         if (!spendKeys(acc, config->chapterPrice, now, *config)) {
             outcome = {codes::notEnoughKeys, "Not enough keys."};
         } else {
@@ -97,13 +123,7 @@ Result<Outcome> EconomyService::chargeKeys(const std::string& userId, const User
                                        -config->chapterPrice, now);
                 !st)
                 return st;
-            Status progress = success();
-            if (a.actionType == "book_reset")
-                progress = BookStatusTable::resetBook(session, userId, a.bookId, now);
-            else if (a.actionType == "chapter_reset")
-                progress =
-                    BookStatusTable::resetChapter(session, userId, a.bookId, a.chapterId, now);
-            if (!progress) return progress;
+            if (auto st = recordProgress(session, userId, a, now); !st) return st;
         }
         return AccountTable::update(session, acc);
     });

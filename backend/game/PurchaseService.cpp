@@ -1,5 +1,6 @@
 #include "backend/game/PurchaseService.h"
 
+#include "backend/content/ServerSecrets.h"
 #include "backend/game/AccountLedger.h"
 #include "backend/game/Crypto.h"
 #include "backend/store/PurchaseTables.h"
@@ -38,6 +39,7 @@ std::variant<Receipt, Outcome> PurchaseService::verify(std::string_view receiptD
         return unverified();
     r.purchaseTime = time->get<std::int64_t>();
     auto settings = ctx_.data.settings();
+    if (!secretProblem("", settings->receiptSecret).empty()) return unverified();
     if (!constantTimeEquals(r.signature, signatureFor(settings->receiptSecret, r))) {
         logWarning("A purchase receipt with a wrong signature was refused");
         return unverified();
@@ -66,7 +68,13 @@ Result<Outcome> PurchaseService::redeem(const std::string& userId, std::string_v
                                          receipt.purchaseTime, now);
         if (!fresh) return Error{fresh.error()};
         if (!*fresh) {
-            outcome = {codes::refused, "This purchase was already processed."};
+            // The account it was granted to is told "done" again: its first answer may have
+            // been lost, and the game confirms the store purchase only on "200".
+            auto owner = ReceiptTable::owner(session, receipt.transactionId);
+            if (!owner) return Error{owner.error()};
+            outcome = *owner == userId
+                          ? Outcome{codes::done, "This purchase was already granted."}
+                          : Outcome{codes::refused, "This purchase was already processed."};
             return AccountTable::update(session, acc);
         }
         const std::string detail = receipt.productId + " " + receipt.transactionId;

@@ -58,4 +58,46 @@ Result<bool> ReceiptTable::claim(SqlSession& session, const std::string& transac
     return *done == 1;
 }
 
+Result<std::string> ReceiptTable::owner(SqlSession& session, const std::string& transactionId) {
+    auto rows =
+        session.query("SELECT user_id FROM receipts WHERE transaction_id = $1", {transactionId});
+    if (!rows) return Error{rows.error()};
+    return rows->empty() ? std::string() : rows->front().text(0);
+}
+
+Result<bool> ChapterStartTable::start(SqlSession& session, const std::string& userId, int bookId,
+                                      int chapterId, std::int64_t now) {
+    auto done = session.execute(
+        "INSERT INTO chapter_starts (user_id, book_id, chapter_id, started_at) "
+        "VALUES ($1, $2, $3, $4) ON CONFLICT DO NOTHING",
+        {userId, std::int64_t{bookId}, std::int64_t{chapterId}, now});
+    if (!done) return Error{done.error()};
+    return *done == 1;
+}
+
+Result<bool> ChapterStartTable::started(SqlSession& session, const std::string& userId, int bookId,
+                                        int chapterId) {
+    auto rows = session.query(
+        "SELECT 1 FROM chapter_starts WHERE user_id = $1 AND book_id = $2 AND chapter_id = $3",
+        {userId, std::int64_t{bookId}, std::int64_t{chapterId}});
+    if (!rows) return Error{rows.error()};
+    return !rows->empty();
+}
+
+Status ChapterStartTable::forgetChapter(SqlSession& session, const std::string& userId, int bookId,
+                                        int chapterId) {
+    auto done = session.execute(
+        "DELETE FROM chapter_starts WHERE user_id = $1 AND book_id = $2 AND chapter_id = $3",
+        {userId, std::int64_t{bookId}, std::int64_t{chapterId}});
+    if (!done) return Error{done.error()};
+    return success();
+}
+
+Status ChapterStartTable::forgetBook(SqlSession& session, const std::string& userId, int bookId) {
+    auto done = session.execute("DELETE FROM chapter_starts WHERE user_id = $1 AND book_id = $2",
+                                {userId, std::int64_t{bookId}});
+    if (!done) return Error{done.error()};
+    return success();
+}
+
 }  // namespace sl::backend

@@ -36,6 +36,21 @@ struct ReceiptTable {
     static Result<bool> claim(SqlSession& session, const std::string& transactionId,
                               const std::string& userId, const std::string& productId,
                               std::int64_t purchaseTime, std::int64_t now);
+    // The account a transaction was granted to ("" when none).
+    static Result<std::string> owner(SqlSession& session, const std::string& transactionId);
+};
+
+// Chapters an account has paid to start since their last reset, so a start whose answer was
+// lost is not paid twice.
+struct ChapterStartTable {
+    // Records the start; false when the chapter was started already.
+    static Result<bool> start(SqlSession& session, const std::string& userId, int bookId,
+                              int chapterId, std::int64_t now);
+    static Result<bool> started(SqlSession& session, const std::string& userId, int bookId,
+                                int chapterId);
+    static Status forgetChapter(SqlSession& session, const std::string& userId, int bookId,
+                                int chapterId);
+    static Status forgetBook(SqlSession& session, const std::string& userId, int bookId);
 };
 
 }  // namespace sl::backend

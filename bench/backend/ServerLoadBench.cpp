@@ -1,7 +1,7 @@
 // Figures for storyloom-server on loopback:
 //  - update_book_status_api with 64 keep-alive connections, on SQLite and on PostgreSQL, beside
 //    a static file served by the same program (the HTTP layer's own limit);
-//  - fifty concurrent "book_start" on one account holding 10 keys: 10 succeed, 40 are short.
+//  - fifty concurrent "chapter_reset" on one account holding 10 keys: 10 succeed, 40 are short.
 // Each load runs STORYLOOM_BENCH_SECONDS seconds (default 1, enough for CI's smoke run).
 #include "BenchServer.h"
 #include "LoadClient.h"
@@ -90,7 +90,7 @@ void BM_UpdateBookStatus(benchmark::State& state, Store store) {
 }
 
 // Fifty players' worth of requests at once on one account that holds 10 keys.
-void BM_FiftyConcurrentBookStarts(benchmark::State& state, Store store) {
+void BM_FiftyConcurrentChapterResets(benchmark::State& state, Store store) {
     constexpr int kRequests = 50;
     int ok = 0, short_ = 0, other = 0;
     std::int64_t keysLeft = -1;
@@ -100,8 +100,8 @@ void BM_FiftyConcurrentBookStarts(benchmark::State& state, Store store) {
         BenchPlayer p = server.newPlayer();
         const std::string body = formEncode({{"user_id", p.userId},
                                              {"token", p.token},
-                                             {"action_type", "book_start"},
-                                             {"action_content", ""},
+                                             {"action_type", "chapter_reset"},
+                                             {"action_content", "book_1_chapter_1"},
                                              {"book_id", "1"},
                                              {"chapter_id", "1"},
                                              {"price", "1"}});
@@ -140,11 +140,11 @@ BENCHMARK_CAPTURE(BM_UpdateBookStatus, PostgreSQL, Store::postgresql)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FiftyConcurrentBookStarts, SQLite, Store::sqlite)
+BENCHMARK_CAPTURE(BM_FiftyConcurrentChapterResets, SQLite, Store::sqlite)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FiftyConcurrentBookStarts, PostgreSQL, Store::postgresql)
+BENCHMARK_CAPTURE(BM_FiftyConcurrentChapterResets, PostgreSQL, Store::postgresql)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -31,8 +31,8 @@ TEST_P(AccountApi, VersionAnswerCarriesTheStoreVersionsAndTheMaintenanceSwitch) 
     // The operator switches maintenance on while the server runs.
     server.writeData("settings.json",
                      std::string(R"({"maintenance": true, "maintenance_message":)") +
-                         R"( "Back at noon", "receipt_secret": "x", )" +
-                         R"("social_login_secret": "y"})");
+                         R"( "Back at noon", "receipt_secret": ")" + kReceiptSecret +
+                         R"(", "social_login_secret": ")" + kSocialSecret + R"("})");
     r = server.post("force_upgrade_api", {{"language_code", "en"}});
     EXPECT_EQ(r.json["is_maintenance"], true);
     EXPECT_EQ(r.json["maintenance_message"], "Back at noon");

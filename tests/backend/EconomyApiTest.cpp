@@ -41,15 +41,47 @@ TEST_P(EconomyApi, ChapterActionsCostTheConfiguredKeysWithALedgerRow) {
 
 TEST_P(EconomyApi, ShortOfKeysAnswers104AndTakesNothing) {
     Player p = server.newPlayer();
+    const Fields reset = action("chapter_reset", "book_1_chapter_1", 1);
     for (int i = 0; i < 5; ++i)
-        ASSERT_EQ(
-            server.post("update_user_action_api", TestServer::as(p, action("book_start", "", 1)))
-                .code(),
-            "200");
+        ASSERT_EQ(server.post("update_user_action_api", TestServer::as(p, reset)).code(), "200");
     Reply r = server.post("update_user_action_api", TestServer::as(p, action("book_start", "", 1)));
     EXPECT_EQ(r.code(), "104");
     EXPECT_EQ(count(server.account(p), "key_count"), "0");
     EXPECT_EQ(server.ledger(p.userId).size(), 7u);
+    // A start that was refused did not start the chapter: with keys again it is charged.
+    server.advance(100);
+    EXPECT_EQ(server.post("update_user_action_api", TestServer::as(p, action("book_start", "", 1)))
+                  .code(),
+              "200");
+    EXPECT_EQ(count(server.account(p), "key_count"), "0");
+}
+
+// The game retries a start whose "200" was lost; a started chapter resumes for free until it
+// or its book is reset.
+TEST_P(EconomyApi, AStartRetriedAfterALostAnswerIsNotChargedTwice) {
+    Player p = server.newPlayer();
+    struct Step {
+        const char* what;
+        Fields action;
+        const char* code;
+        const char* keysAfter;
+    };
+    const Step steps[] = {
+        {"first start", action("book_start", "", 1), "200", "4"},
+        {"the same start again", action("book_start", "", 1), "200", "4"},
+        {"another chapter", action("book_start", "", 1, 1, 2), "200", "3"},
+        {"chapter reset", action("chapter_reset", "book_1_chapter_1", 1), "200", "2"},
+        {"start after the chapter reset", action("book_start", "", 1), "200", "1"},
+        {"other chapter still started", action("book_start", "", 1, 1, 2), "200", "1"},
+        {"book reset", action("book_reset", "reset_book_1", 1), "200", "0"},
+        {"start after the book reset", action("book_start", "", 1, 1, 2), "104", "0"},
+    };
+    for (const Step& step : steps) {
+        Reply r = server.post("update_user_action_api", TestServer::as(p, step.action));
+        EXPECT_EQ(r.code(), step.code) << step.what << ": " << r.body;
+        EXPECT_EQ(count(server.account(p), "key_count"), step.keysAfter) << step.what;
+    }
+    EXPECT_EQ(server.ledger(p.userId).size(), 7u);  // two grants, five charges
 }
 
 // Prices are the server's: a request naming another one is refused with a message.
@@ -160,7 +192,8 @@ TEST_P(EconomyApi, ACompletionRewardIsGrantedOncePerChapter) {
 TEST_P(EconomyApi, FreeKeysRegenerateOnTheServerClock) {
     Player p = server.newPlayer();
     for (int i = 0; i < 4; ++i)
-        server.post("update_user_action_api", TestServer::as(p, action("book_start", "", 1)));
+        server.post("update_user_action_api",
+                    TestServer::as(p, action("chapter_reset", "book_1_chapter_1", 1)));
     auto account = server.account(p);
     EXPECT_EQ(count(account, "key_count"), "1");
     EXPECT_EQ(account["free_key_date"], formatUtc(kStartTime + 100));

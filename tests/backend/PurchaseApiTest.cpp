@@ -34,14 +34,32 @@ TEST_P(PurchaseApi, AVerifiedReceiptGrantsItsProductOnce) {
     EXPECT_EQ(ledger[ledger.size() - 2].action, "purchase");
     EXPECT_EQ(ledger.back().balanceAfter, 17);
 
-    // A replay grants nothing and says so, whoever sends it.
+    // The account it was granted to may have lost the answer: its replay is answered "200"
+    // (so the game confirms the purchase) and grants nothing. Another account's is refused.
+    const size_t entries = server.ledger(p.userId).size();
     Reply replay = send(server, p, combo);
-    EXPECT_EQ(replay.code(), "102");
-    EXPECT_FALSE(replay.json.value("result", "").empty());
+    EXPECT_EQ(replay.code(), "200") << replay.body;
     Player other = server.newPlayer();
-    EXPECT_EQ(send(server, other, combo).code(), "102");
+    Reply foreign = send(server, other, combo);
+    EXPECT_EQ(foreign.code(), "102");
+    EXPECT_FALSE(foreign.json.value("result", "").empty());
     EXPECT_EQ(server.account(p)["gem_count"], "17");
+    EXPECT_EQ(server.account(p)["key_count"], "8");
+    EXPECT_EQ(server.ledger(p.userId).size(), entries);
     EXPECT_EQ(server.account(other)["gem_count"], "10");
+}
+
+// The settings file that held the secrets is deleted while the server runs: nothing falls
+// back to a value anybody else could know.
+TEST_P(PurchaseApi, ADeletedSettingsFileKeepsTheReceiptSecret) {
+    Player p = server.newPlayer();
+    std::filesystem::remove(server.dataDir() / "settings.json");
+    const std::string formerBuiltIn = "storyloom-sandbox-receipt-secret";
+    EXPECT_EQ(send(server, p, receipt("20diamonds.mirel.iap", "T-9", kStartTime, formerBuiltIn))
+                  .code(),
+              "102");
+    EXPECT_EQ(server.account(p)["gem_count"], "10");
+    EXPECT_EQ(send(server, p, receipt("20diamonds.mirel.iap", "T-10", kStartTime)).code(), "200");
 }
 
 TEST_P(PurchaseApi, ReceiptsThatDoNotVerifyAreRefused) {

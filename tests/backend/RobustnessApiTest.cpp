@@ -73,6 +73,32 @@ TEST_P(RobustnessApi, UnknownPathsOversizedBodiesAndEscapesFromTheContentFolder)
     EXPECT_EQ(server.get("/content//1.0.0/master").status, 200);
 }
 
+// Both databases see the same refusal: PostgreSQL would fail on such text, SQLite keep it.
+TEST_P(RobustnessApi, TextThatIsNotUtf8OrHoldsNulIsRefusedBeforeStorage) {
+    Player p = server.newPlayer();
+    const std::string auth = "user_id=" + p.userId + "&token=" + p.token;
+    const std::string position = auth + "&book_id=1&chapter_id=1&chapter_index=7";
+    ASSERT_EQ(server.postBody("/Quoria/update_book_status_api.php", position + "&game_name=Mara")
+                  .code(),
+              "200");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/Quoria/get_account_api.php", "user_id=&device_id=%FF&token=" + p.token},
+        {"/Quoria/get_account_api.php", auth + "&language_code=en%00"},
+        {"/Quoria/update_book_status_api.php", position + "&game_name=Ma%00ra"},
+        {"/Quoria/update_book_status_api.php", position + "&game_name=Ma%FFra"},
+        {"/Quoria/update_book_status_api.php", position + "&dependency_key=k%C0%AF&dependency_value=1"},
+    };
+    for (const auto& [path, body] : cases) {
+        Reply r = server.postBody(path, body);
+        EXPECT_EQ(r.status, 400) << body << ": " << r.body;
+        EXPECT_EQ(r.code(), "400") << body;
+    }
+    auto account = server.account(p);
+    ASSERT_EQ(account["bookStatusData"].size(), 1u) << account.dump();
+    EXPECT_EQ(account["bookStatusData"][0]["game_name"], "Mara");
+    EXPECT_TRUE(account["bookDependencyData"].empty()) << account.dump();
+}
+
 // Fifty requests at once on one account that holds ten keys: ten succeed, forty are short.
 TEST_P(RobustnessApi, ConcurrentChargesNeverOverspend) {
     server.writeData(
@@ -81,8 +107,8 @@ TEST_P(RobustnessApi, ConcurrentChargesNeverOverspend) {
                          "max_free_key_count": 5, "each_free_key_time": 100})");
     Player p = server.newPlayer();
     ASSERT_EQ(p.account["key_count"], "10");
-    const std::string body = urlEncode(TestServer::as(p, {{"action_type", "book_start"},
-                                                          {"action_content", ""},
+    const std::string body = urlEncode(TestServer::as(p, {{"action_type", "chapter_reset"},
+                                                          {"action_content", "book_1_chapter_1"},
                                                           {"book_id", "1"},
                                                           {"chapter_id", "1"},
                                                           {"price", "1"}}));
