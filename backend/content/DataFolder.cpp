@@ -18,13 +18,13 @@ Status DataFolder::prepareSecrets() {
     bool needed = given->receiptSecret.empty() || given->socialLoginSecret.empty();
     if (needed && !std::filesystem::exists(file, ec)) {
         if (auto written = writeRandomSecrets(file); !written) return written;
-        logInfo("New random secrets were written to {} (readable by this user only); the "
-                "sandbox store and the social-login provider must sign with them",
-                file.string());
+        logInfo(
+            "New random secrets were written to {} (readable by this user only); the "
+            "sandbox store and the social-login provider must sign with them",
+            file.string());
     }
     if (std::filesystem::exists(file, ec))
-        secrets_ =
-            std::make_unique<WatchedFile<ServerSecrets>>(file, parseServerSecrets, recheck_);
+        secrets_ = std::make_unique<WatchedFile<ServerSecrets>>(file, parseServerSecrets, recheck_);
     return success();
 }
 
@@ -38,8 +38,9 @@ Status DataFolder::check() {
     for (auto problem : {secretProblem("receipt_secret", merged->receiptSecret),
                          secretProblem("social_login_secret", merged->socialLoginSecret)})
         if (!problem.empty())
-            return Error{(root_ / "secrets.json").string() + ": " +
-                         (secrets_ && !secrets_->problem().empty() ? secrets_->problem() : problem)};
+            return Error{
+                (root_ / "secrets.json").string() + ": " +
+                (secrets_ && !secrets_->problem().empty() ? secrets_->problem() : problem)};
     auto folder = settings()->defaultPlatformFolder;
     if (!folder.empty() && !ContentLibrary::isPlainName(folder))
         return Error{"default_platform_folder must be a plain folder name"};

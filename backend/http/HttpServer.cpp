@@ -115,21 +115,21 @@ void HttpServer::stop() {
 }
 
 void HttpServer::accept() {
-    acceptor_.async_accept(asio::make_strand(io_), [this](boost::system::error_code ec,
-                                                          tcp::socket socket) {
-        if (stopping_ || ec == asio::error::operation_aborted) return;
-        if (ec) {
-            // Out of file descriptors, most likely: make room and try again shortly.
-            if (auto oldest = connections_.takeOldestIdle()) oldest->close();
-            retryAccept_.expires_after(kAcceptRetry);
-            retryAccept_.async_wait([this](boost::system::error_code waited) {
-                if (!waited) accept();
-            });
-            return;
-        }
-        admit(std::move(socket));
-        accept();
-    });
+    acceptor_.async_accept(
+        asio::make_strand(io_), [this](boost::system::error_code ec, tcp::socket socket) {
+            if (stopping_ || ec == asio::error::operation_aborted) return;
+            if (ec) {
+                // Out of file descriptors, most likely: make room and try again shortly.
+                if (auto oldest = connections_.takeOldestIdle()) oldest->close();
+                retryAccept_.expires_after(kAcceptRetry);
+                retryAccept_.async_wait([this](boost::system::error_code waited) {
+                    if (!waited) accept();
+                });
+                return;
+            }
+            admit(std::move(socket));
+            accept();
+        });
 }
 
 void HttpServer::admit(tcp::socket socket) {

@@ -83,10 +83,9 @@ void HttpSession::readHead() {
     parser_->header_limit(static_cast<std::uint32_t>(host_.options().maxHeadBytes));
     parser_->body_limit(host_.options().maxBodyBytes);
     stream_.expires_after(host_.options().requestTimeout);
-    http::async_read_header(stream_, buffer_, *parser_,
-                            [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                                self->afterHead(ec);
-                            });
+    http::async_read_header(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->afterHead(ec); });
 }
 
 // A client that asks first (curl does for bodies over 1 KiB) is told to go on, unless the
@@ -105,10 +104,9 @@ void HttpSession::afterHead(beast::error_code ec) {
 
 void HttpSession::readBody() {
     if (parser_->is_done()) return afterBody({});
-    http::async_read(stream_, buffer_, *parser_,
-                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                         self->afterBody(ec);
-                     });
+    http::async_read(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->afterBody(ec); });
 }
 
 void HttpSession::afterBody(beast::error_code ec) {

@@ -32,9 +32,9 @@ HttpAnswer jsonAnswer(Reply reply) {
 
 struct HttpOptions {
     std::string bind = "127.0.0.1";
-    int port = 8080;    // 0: any free port
-    int threads = 0;    // network threads; 0: one per core
-    int workers = 64;   // threads that run game requests, which wait on the database
+    int port = 8080;   // 0: any free port
+    int threads = 0;   // network threads; 0: one per core
+    int workers = 64;  // threads that run game requests, which wait on the database
     std::size_t maxBodyBytes = 64 * 1024;
     std::size_t maxHeadBytes = 16 * 1024;
     int maxConnections = 10000;  // at the cap the oldest idle connection is closed
@@ -42,7 +42,7 @@ struct HttpOptions {
     std::chrono::milliseconds idleTimeout{30000};     // a kept-alive connection between requests
     std::chrono::milliseconds writeTimeout{10000};    // an answer to a client that reads slowly
     std::chrono::milliseconds stopGrace{3000};        // requests in flight when stopping
-    std::string accessLogPath;  // "" for none, "-" for standard error
+    std::string accessLogPath;                        // "" for none, "-" for standard error
 };
 
 }  // namespace sl::backend

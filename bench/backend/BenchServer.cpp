@@ -148,8 +148,9 @@ BenchPlayer BenchServer::newPlayer() {
     auto token = exchangeOnce(port_, formRequest("/Quoria/get_token_api.php", "device_id="));
     if (!token) return p;
     p.token = nlohmann::json::parse(token->body, nullptr, false).value("token", "");
-    auto account = exchangeOnce(port_, formRequest("/Quoria/get_account_api.php",
-                                                   formEncode({{"user_id", ""}, {"token", p.token}})));
+    auto account =
+        exchangeOnce(port_, formRequest("/Quoria/get_account_api.php",
+                                        formEncode({{"user_id", ""}, {"token", p.token}})));
     if (account)
         p.userId = nlohmann::json::parse(account->body, nullptr, false).value("user_id", "");
     return p;

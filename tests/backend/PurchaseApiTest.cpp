@@ -55,9 +55,9 @@ TEST_P(PurchaseApi, ADeletedSettingsFileKeepsTheReceiptSecret) {
     Player p = server.newPlayer();
     std::filesystem::remove(server.dataDir() / "settings.json");
     const std::string formerBuiltIn = "storyloom-sandbox-receipt-secret";
-    EXPECT_EQ(send(server, p, receipt("20diamonds.mirel.iap", "T-9", kStartTime, formerBuiltIn))
-                  .code(),
-              "102");
+    EXPECT_EQ(
+        send(server, p, receipt("20diamonds.mirel.iap", "T-9", kStartTime, formerBuiltIn)).code(),
+        "102");
     EXPECT_EQ(server.account(p)["gem_count"], "10");
     EXPECT_EQ(send(server, p, receipt("20diamonds.mirel.iap", "T-10", kStartTime)).code(), "200");
 }

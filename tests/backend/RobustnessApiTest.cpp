@@ -78,15 +78,16 @@ TEST_P(RobustnessApi, TextThatIsNotUtf8OrHoldsNulIsRefusedBeforeStorage) {
     Player p = server.newPlayer();
     const std::string auth = "user_id=" + p.userId + "&token=" + p.token;
     const std::string position = auth + "&book_id=1&chapter_id=1&chapter_index=7";
-    ASSERT_EQ(server.postBody("/Quoria/update_book_status_api.php", position + "&game_name=Mara")
-                  .code(),
-              "200");
+    ASSERT_EQ(
+        server.postBody("/Quoria/update_book_status_api.php", position + "&game_name=Mara").code(),
+        "200");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"/Quoria/get_account_api.php", "user_id=&device_id=%FF&token=" + p.token},
         {"/Quoria/get_account_api.php", auth + "&language_code=en%00"},
         {"/Quoria/update_book_status_api.php", position + "&game_name=Ma%00ra"},
         {"/Quoria/update_book_status_api.php", position + "&game_name=Ma%FFra"},
-        {"/Quoria/update_book_status_api.php", position + "&dependency_key=k%C0%AF&dependency_value=1"},
+        {"/Quoria/update_book_status_api.php",
+         position + "&dependency_key=k%C0%AF&dependency_value=1"},
     };
     for (const auto& [path, body] : cases) {
         Reply r = server.postBody(path, body);

@@ -47,8 +47,7 @@ TEST(ServerSecrets, MissingOrShortSecretsStopTheStartWithTheFileNamed) {
     const Case cases[] = {
         {"short in secrets.json", "",
          R"({"receipt_secret": "short", "social_login_secret": ")" + good + "\"}", "secrets.json"},
-        {"missing from secrets.json", "", R"({"receipt_secret": ")" + good + "\"}",
-         "secrets.json"},
+        {"missing from secrets.json", "", R"({"receipt_secret": ")" + good + "\"}", "secrets.json"},
         {"empty secrets.json", "", "{}", "secrets.json"},
         {"short in settings.json", R"({"receipt_secret": "x"})", "", "settings.json"},
     };
@@ -59,8 +58,8 @@ TEST(ServerSecrets, MissingOrShortSecretsStopTheStartWithTheFileNamed) {
         DataFolder data(folder.path(), std::chrono::milliseconds(0));
         Status checked = data.check();
         ASSERT_FALSE(checked.ok()) << c.what;
-        EXPECT_NE(checked.error().find(c.named), std::string::npos) << c.what << ": "
-                                                                    << checked.error();
+        EXPECT_NE(checked.error().find(c.named), std::string::npos)
+            << c.what << ": " << checked.error();
     }
 }
 

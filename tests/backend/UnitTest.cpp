@@ -38,14 +38,14 @@ TEST(ServerForm, RefusesWhatCannotBeReadOneWay) {
 
 TEST(ServerForm, RefusesTextThatIsNotUtf8OrHoldsNul) {
     const char* refused[] = {
-        "name=%FF",          // not a UTF-8 byte
-        "name=a%00b",        // NUL would cut the text in PostgreSQL
-        "name=%C3",          // cut sequence
-        "name=%C0%AF",       // overlong '/'
-        "name=%ED%A0%80",    // surrogate
-        "name=%F4%90%80%80", // past U+10FFFF
-        "name=%80",          // continuation byte alone
-        "na%FFme=x",         // field names too
+        "name=%FF",           // not a UTF-8 byte
+        "name=a%00b",         // NUL would cut the text in PostgreSQL
+        "name=%C3",           // cut sequence
+        "name=%C0%AF",        // overlong '/'
+        "name=%ED%A0%80",     // surrogate
+        "name=%F4%90%80%80",  // past U+10FFFF
+        "name=%80",           // continuation byte alone
+        "na%FFme=x",          // field names too
     };
     for (const char* body : refused) EXPECT_FALSE(Form::parse(body).ok()) << body;
     for (const char* body : {"name=Lu%C3%ADsa", "name=%E2%82%AC", "name=%F0%9F%98%80"})
