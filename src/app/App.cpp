@@ -6,7 +6,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/UserDataFolder.h"
 #include "platform/render/Renderer.h"
+#include "platform/template/PictureCache.h"
 
 namespace sl {
 namespace {
@@ -28,10 +30,14 @@ void startPlatform(Engine& engine, const Settings& settings) {
             std::make_unique<Renderer>(engine, settings.windowWidth, settings.windowHeight));
         engine.setService(std::make_unique<AudioDevice>(engine, AudioDevice::Mode::silent));
     } else {
-        engine.setService(
-            Renderer::window(engine, settings.windowWidth, settings.windowHeight, "Storyloom"));
+        const std::filesystem::path data =
+            settings.dataDir.empty() ? defaultUserDataFolder() : std::filesystem::path(settings.dataDir);
+        engine.setService(Renderer::window(engine, settings.windowWidth, settings.windowHeight,
+                                           "Storyloom",
+                                           {settings.renderer, data / "renderer-choice"}));
         engine.service<AudioDevice>();
     }
+    engine.service<PictureCache>().setBudget(std::size_t(settings.pictureBudgetMiB) << 20);
     engine.service<Input>();
     for (const auto& shot : settings.screenshots)
         engine.service<Renderer>().requestScreenshot(shot.frame, shot.file);

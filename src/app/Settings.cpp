@@ -35,6 +35,14 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
         ->check(CLI::IsMember(demoNames()));
     cli.add_option("--width", s.windowWidth, "Window width")->check(CLI::Range(120, 8192));
     cli.add_option("--height", s.windowHeight, "Window height")->check(CLI::Range(120, 8192));
+    std::string renderer = "auto";
+    cli.add_option("--renderer", renderer,
+                   "What draws the window: auto (software where OpenGL is itself software), "
+                   "software or gpu")
+        ->check(CLI::IsMember({"auto", "software", "gpu"}));
+    cli.add_option("--picture-budget", s.pictureBudgetMiB,
+                   "MiB of decoded pictures kept at once")
+        ->check(CLI::Range(1, 4096));
     PlayOptionTexts play;
     addPlayOptions(cli, play);
     try {
@@ -45,6 +53,7 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
         return SettingsError{std::string(e.what()) + "\nRun with --help for the options.", 1};
     }
     if (frames >= 0) s.frames = frames;
+    s.renderer = parseRendererKind(renderer).value_or(RendererKind::automatic);
     if (!play.package.empty()) {
         PlaySettings& p = s.play.emplace();
         if (std::string problem = readPlayOptions(play, p); !problem.empty()) return SettingsError{problem, 1};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/play/PlaySettings.h"
+#include "platform/render/RendererChoice.h"
 
 namespace sl {
 
@@ -22,6 +23,8 @@ struct Settings {
     std::string demo;
     int windowWidth = 540;
     int windowHeight = 960;
+    RendererKind renderer = RendererKind::automatic;  // --renderer: what draws a window
+    int pictureBudgetMiB = 64;  // --picture-budget: decoded pictures kept at once
     std::optional<PlaySettings> play;  // --play: the authoring play mode
 };
 

@@ -38,9 +38,13 @@ void DrawContext::beginNode(Node& node, const Affine& transform, float alpha, bo
     inWorld_ = inWorld;
 }
 
+std::uint64_t DrawContext::frame() const {
+    return renderer_.frameIndex();
+}
+
 void DrawContext::drawTexture(const Texture& texture, RectF local, RectF source, Color tint,
                               bool flipX) {
-    if (!texture.valid() || local.empty()) return;
+    if (local.empty() || !texture.readyToDraw(renderer_.frameIndex())) return;
     if (source.empty())
         source = {0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())};
     const SDL_Color c = toSdl(tint, alpha_);
@@ -158,7 +162,7 @@ void DrawContext::drawTriangles(const Texture* texture, std::span<const DrawVert
     if (vertices.empty()) return;
     SDL_Texture* tex = nullptr;
     if (texture) {
-        if (!texture->valid()) return;
+        if (!texture->readyToDraw(renderer_.frameIndex())) return;
         tex = texture->sdlTexture();
         if (!tex) return;
         SDL_SetTextureColorMod(tex, 255, 255, 255);

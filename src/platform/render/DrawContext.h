@@ -38,6 +38,8 @@ class DrawContext {
     bool inWorld() const { return inWorld_; }
     // Product of the alpha groups above the node; every draw call multiplies colours by it.
     float alpha() const { return alpha_; }
+    // The frame being drawn.
+    std::uint64_t frame() const;
 
     // Draws `source` (texture pixels from the top-left; empty: the whole texture) stretched
     // over `local` (local units, bottom-left corner), tinted. flipX mirrors the picture.

@@ -47,6 +47,12 @@ void Image::draw(DrawContext& context) {
         if (drawEmptyAsColor_) context.fillRect(rect, color_);
         return;
     }
+    const Sprite* sprite = spriteToDraw(context.frame());
+    if (!sprite) return;
+    if (sprite != &sprite_) {
+        context.drawTexture(*sprite->texture, rect, sprite->pixelRect(), color_, flipX_);
+        return;
+    }
     if (type_ == ImageType::sliced && sprite_.border.any()) {
         drawSliced(context, rect, color_);
     } else if (type_ == ImageType::filled && fillAmount_ < 1) {
@@ -54,6 +60,18 @@ void Image::draw(DrawContext& context) {
     } else {
         context.drawTexture(*sprite_.texture, rect, sprite_.pixelRect(), color_, flipX_);
     }
+}
+
+const Sprite* Image::spriteToDraw(std::uint64_t frame) {
+    if (sprite_.texture->readyToDraw(frame)) {
+        if (!sprite_.texture->fed())
+            shown_ = {};
+        else if (shown_.texture != sprite_.texture)
+            shown_ = sprite_;
+        return &sprite_;
+    }
+    if (shown_.texture && shown_.texture->readyToDraw(frame)) return &shown_;
+    return nullptr;
 }
 
 void Image::drawSliced(DrawContext& context, RectF rect, Color tint) const {

@@ -3,7 +3,8 @@
 // (horizontal, vertical or radial, by an amount from an origin), optionally keeping its
 // aspect and mirrored. On a UI node it fills the node's rectangle; on a world node it has
 // its sprite's size (pixels / pixelsPerUnit) around the sprite's pivot.
-// A missing sprite draws nothing (or the plain colour when drawEmptyAsColor is set).
+// A missing sprite draws nothing (or the plain colour when drawEmptyAsColor is set). A picture
+// whose pixels are not in memory yet leaves the one this image showed before on screen.
 #include "platform/render/Drawable.h"
 
 namespace sl {
@@ -57,11 +58,14 @@ class Image : public Drawable {
     bool hitTest(Vec2 local, bool inWorld) const override;
 
   private:
+    // What to draw this frame: the sprite, the one shown before while it is not ready, or null.
+    const Sprite* spriteToDraw(std::uint64_t frame);
     void drawSliced(DrawContext& context, RectF rect, Color tint) const;
     void drawFilled(DrawContext& context, RectF rect, Color tint) const;
     void drawRadial(DrawContext& context, RectF rect, Color tint) const;
 
     Sprite sprite_;
+    Sprite shown_;  // the fed picture drawn last
     Color color_ = Color::white();
     ImageType type_ = ImageType::simple;
     FillMethod fillMethod_ = FillMethod::horizontal;

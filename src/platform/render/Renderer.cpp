@@ -42,19 +42,20 @@ Renderer::Renderer(Engine& engine, SDL_Window* window, SDL_Renderer* sdl)
 }
 
 std::unique_ptr<Renderer> Renderer::window(Engine& engine, int width, int height,
-                                           const std::string& title) {
+                                           const std::string& title,
+                                           const RendererChoice& choice) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         logError("Renderer: no video ({}); drawing off screen", SDL_GetError());
         return std::make_unique<Renderer>(engine, width, height);
     }
+    const bool software = chooseSoftwareRenderer(choice);
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* sdl = nullptr;
-    if (window) {
+    if (window && !software)
         sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    if (window && !sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl) {
         logError("Renderer: no window ({}); drawing off screen", SDL_GetError());
         if (window) SDL_DestroyWindow(window);
@@ -64,6 +65,10 @@ std::unique_ptr<Renderer> Renderer::window(Engine& engine, int width, int height
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdl, &info);
     logInfo("Renderer: window {}x{} with the {} renderer", width, height, info.name);
+    // The window shows a frame at once, before any content is read.
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    SDL_RenderPresent(sdl);
     return std::unique_ptr<Renderer>(new Renderer(engine, window, sdl));
 }
 

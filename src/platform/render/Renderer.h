@@ -1,5 +1,7 @@
 #pragma once
-// The drawing service. In a window it draws with SDL's GPU renderer; headless (tests, the
+// The drawing service. In a window it draws with SDL's GPU renderer, or with SDL's software
+// renderer where the only OpenGL is itself a software rasterizer (it starts faster there and
+// holds no second copy of every picture; see RendererChoice.h); headless (tests, the
 // --headless game, benchmarks) it draws with SDL's software renderer into a surface, which
 // gives the same picture on every machine. It runs in the render phase of every frame, owns
 // the textures (loaded from PNG or WebP files or bytes, cached by path or name) and writes
@@ -17,6 +19,7 @@
 #include "platform/core/Result.h"
 #include "platform/render/DrawOrder.h"
 #include "platform/render/PixelBuffer.h"
+#include "platform/render/RendererChoice.h"
 #include "platform/render/Sprite.h"
 
 struct SDL_Renderer;
@@ -37,9 +40,11 @@ class Renderer : public EngineService {
     explicit Renderer(Engine& engine) : Renderer(engine, defaultWidth, defaultHeight) {}
     // Headless: software drawing into a surface of this size.
     Renderer(Engine& engine, int width, int height);
-    // A resizable window with the GPU renderer; headless (logged) when no window can open.
+    // A resizable window drawn by the renderer `choice` picks, showing its first (empty) frame
+    // before this returns; headless (logged) when no window can open.
     static std::unique_ptr<Renderer> window(Engine& engine, int width, int height,
-                                            const std::string& title);
+                                            const std::string& title,
+                                            const RendererChoice& choice = {});
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -60,6 +65,8 @@ class Renderer : public EngineService {
                              std::string name = {});
     // From an SDL surface (kept by the caller), not cached.
     TextureRef createTexture(SDL_Surface* surface, std::string name = {});
+    // Of a known size, whose pixels the feeder installs and lets go (see Texture); not cached.
+    TextureRef fedTexture(int width, int height, std::string name, TextureFeeder& feeder);
 
     // --- frames ---
     void runPhase(FramePhase phase) override;

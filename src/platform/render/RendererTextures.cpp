@@ -63,6 +63,13 @@ TextureRef Renderer::createTexture(SDL_Surface* surface, std::string name) {
     return adopt(surface, false, std::move(name), false);
 }
 
+TextureRef Renderer::fedTexture(int width, int height, std::string name, TextureFeeder& feeder) {
+    if (!sdl_ || width <= 0 || height <= 0) return nullptr;
+    auto texture = std::make_shared<Texture>(sdl_, software_, width, height, std::move(name), &feeder);
+    keep(texture, false);
+    return texture;
+}
+
 TextureRef Renderer::adoptSurface(SDL_Surface* surface, std::string name,
                                   std::optional<bool> opaque) {
     if (!surface) return nullptr;

@@ -56,18 +56,66 @@ Texture::Texture(SDL_Renderer* sdl, SDL_Surface* pixels, std::string name,
     if (pixels_) SDL_SetSurfaceBlendMode(pixels_, SDL_BLENDMODE_NONE);
 }
 
+Texture::Texture(SDL_Renderer* sdl, bool software, int width, int height, std::string name,
+                 TextureFeeder* feeder)
+    : sdl_(sdl),
+      feeder_(feeder),
+      keepsPixels_(software),
+      width_(width),
+      height_(height),
+      name_(std::move(name)) {}
+
 Texture::~Texture() {
     release();
 }
 
 void Texture::release() {
+    dropPixels();
+    sdl_ = nullptr;
+    feeder_ = nullptr;
+}
+
+void Texture::dropPixels() {
     for (const ScaledCopy& c : copies_) SDL_DestroyTexture(c.texture);
     copies_.clear();
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
-    sdl_ = nullptr;
     if (pixels_) SDL_FreeSurface(pixels_);
     pixels_ = nullptr;
+    failed_ = false;
+}
+
+bool Texture::readyToDraw(std::uint64_t frame) const {
+    lastDrawn_ = std::max<std::uint64_t>(frame + 1, lastDrawn_);  // + 1: frame 0 is a frame
+    if (!resident() && feeder_) feeder_->wanted(*this);
+    return resident();
+}
+
+void Texture::install(SDL_Surface* pixels, std::optional<bool> opaque) {
+    if (!pixels) return;
+    if (!feeder_ || !sdl_ || pixels->w != width_ || pixels->h != height_) {
+        SDL_FreeSurface(pixels);
+        return;
+    }
+    dropPixels();
+    opaque_ = opaque;
+    if (keepsPixels_) {
+        pixels_ = pixels;
+        SDL_SetSurfaceBlendMode(pixels_, SDL_BLENDMODE_NONE);
+        return;
+    }
+    texture_ = SDL_CreateTextureFromSurface(sdl_, pixels);
+    SDL_FreeSurface(pixels);
+    if (!texture_) {
+        logError("Renderer: texture \"{}\" could not be made: {}", name_, SDL_GetError());
+        return;
+    }
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+}
+
+void Texture::evict() {
+    if (feeder_) dropPixels();
 }
 
 bool Texture::opaque() const {

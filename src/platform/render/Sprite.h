@@ -31,8 +31,22 @@ struct Borders {
     bool any() const { return left > 0 || bottom > 0 || right > 0 || top > 0; }
 };
 
+class Texture;
+
+// Keeps the pixels of pictures that come and go (the picture cache): told when one that is
+// not in memory is about to be drawn.
+class TextureFeeder {
+  public:
+    virtual void wanted(const Texture& texture) = 0;
+
+  protected:
+    ~TextureFeeder() = default;
+};
+
 // A picture in video memory. Made only by the Renderer; shared by the sprites that use it.
 // When the renderer goes away first the texture turns empty and draws nothing.
+// A fed texture knows its size from the start but holds pixels only while its feeder keeps
+// them: drawing one that is not in memory draws nothing and asks the feeder for it.
 class Texture {
   public:
     // A texture made now (the GPU renderer's).
@@ -42,6 +56,9 @@ class Texture {
     // pictures are drawn scaled or not at all. opaque, when known, saves a scan of the pixels.
     Texture(SDL_Renderer* sdl, SDL_Surface* pixels, std::string name,
             std::optional<bool> opaque = std::nullopt);
+    // A fed texture of a known size, without pixels until install().
+    Texture(SDL_Renderer* sdl, bool software, int width, int height, std::string name,
+            TextureFeeder* feeder);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -49,7 +66,22 @@ class Texture {
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }
-    bool valid() const { return texture_ != nullptr || pixels_ != nullptr; }
+    bool valid() const { return resident() || feeder_ != nullptr; }
+    // Its pixels come and go with its feeder.
+    bool fed() const { return feeder_ != nullptr; }
+    // Its pixels are in memory now.
+    bool resident() const { return texture_ != nullptr || pixels_ != nullptr; }
+    // Called as it is drawn in frame `frame`: true when it can be drawn now; otherwise its
+    // feeder is told (which, when frames must repeat exactly, may install it before answering).
+    bool readyToDraw(std::uint64_t frame) const;
+    // The frame it was last drawn in, or asked to be (0: never).
+    std::uint64_t lastDrawn() const { return lastDrawn_; }
+    // Bytes its pixels take while in memory.
+    std::size_t pixelBytes() const { return static_cast<std::size_t>(width_) * height_ * 4; }
+    // A fed texture takes decoded pixels (ARGB8888, owned from here on) of its size.
+    void install(SDL_Surface* pixels, std::optional<bool> opaque);
+    // A fed texture lets its pixels go, keeping its size.
+    void evict();
     // Every pixel fully opaque (found from the kept pixels on first ask, or told): drawn
     // without blending while its tint is opaque, which the software renderer copies several
     // times faster.
@@ -81,8 +113,12 @@ class Texture {
     };
     SDL_Texture* makeCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const;
     void makeRoom(std::uint64_t frame) const;
+    void dropPixels();
     mutable SDL_Texture* texture_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;  // makes texture_ from pixels_ on first use
+    TextureFeeder* feeder_ = nullptr;
+    bool keepsPixels_ = true;  // fed: the software renderer's (else made into texture_)
+    mutable std::uint64_t lastDrawn_ = 0;
     int width_, height_;
     std::string name_;
     SDL_Surface* pixels_ = nullptr;

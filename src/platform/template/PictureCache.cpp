@@ -1,169 +1,229 @@
 #include "platform/template/PictureCache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
-#include "platform/template/DecodedPicture.h"
+#include "platform/template/PictureSize.h"
 
 namespace sl {
 namespace {
 
-struct Decoded {
-    std::size_t tag = 0;
-    DecodedPicture picture;
-};
+// Ranks order needs: a frame's number times this, plus the place within the frame (pictures
+// drawn in a frame come before those fetched ahead in it, nearest first).
+constexpr std::uint64_t ranksPerFrame = 1024;
+constexpr std::uint64_t drawnRank = ranksPerFrame - 1;
+constexpr std::uint64_t readyRank = ranksPerFrame - 2;
+constexpr std::uint64_t nearestAheadRank = ranksPerFrame - 3;
 
-// Decodes pictures on a worker thread per core but one, while the main thread goes on reading
-// the next ones and making textures of those already decoded. The decoders keep no shared
-// state once initialised.
-class ParallelDecoder {
-  public:
-    // A bound for very wide machines, where memory rather than cores limits decoding.
-    static constexpr unsigned maxThreads = 16;
-
-    explicit ParallelDecoder(std::size_t expected) {
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
-        // A core is left to the main thread, which reads the bytes and makes the textures.
-        const unsigned cores = std::max(std::thread::hardware_concurrency(), 2u);
-        unsigned threads = std::min(cores - 1, maxThreads);
-        threads =
-            std::min<unsigned>(threads, static_cast<unsigned>(std::max<std::size_t>(expected, 1)));
-        for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
-    }
-    ~ParallelDecoder() {
-        close();
-        workers_.clear();  // joins
-        for (Decoded& d : done_) SDL_FreeSurface(d.picture.surface);
-    }
-
-    void push(std::size_t tag, std::vector<std::uint8_t> bytes) {
-        {
-            std::lock_guard lock(mutex_);
-            jobs_.push_back({tag, std::move(bytes)});
-            ++pending_;
-        }
-        jobReady_.notify_one();
-    }
-    void close() {
-        {
-            std::lock_guard lock(mutex_);
-            closed_ = true;
-        }
-        jobReady_.notify_all();
-    }
-    // The next decoded picture; false when none is ready (wait: when none is left).
-    bool next(Decoded& out, bool wait) {
-        std::unique_lock lock(mutex_);
-        if (wait)
-            finished_.wait(lock, [this] { return !done_.empty() || (closed_ && pending_ == 0); });
-        if (done_.empty()) return false;
-        out = std::move(done_.front());
-        done_.pop_front();
-        return true;
-    }
-
-  private:
-    struct Job {
-        std::size_t tag;
-        std::vector<std::uint8_t> bytes;
-    };
-    void work() {
-        std::unique_lock lock(mutex_);
-        while (true) {
-            jobReady_.wait(lock, [this] { return !jobs_.empty() || closed_; });
-            if (jobs_.empty()) {
-                SDL_TLSCleanup();  // SDL keeps its error text per thread; ours are not SDL threads
-                return;
-            }
-            Job job = std::move(jobs_.front());
-            jobs_.pop_front();
-            lock.unlock();
-            Decoded d{job.tag, decodePicture(job.bytes)};
-            lock.lock();
-            done_.push_back(std::move(d));
-            --pending_;
-            finished_.notify_one();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable jobReady_, finished_;
-    std::deque<Job> jobs_;
-    std::deque<Decoded> done_;
-    std::size_t pending_ = 0;
-    bool closed_ = false;
-    std::vector<std::jthread> workers_;
-};
+double mib(std::size_t bytes) {
+    return static_cast<double>(bytes) / (1 << 20);
+}
 
 }  // namespace
+
+PictureCache::PictureCache(Engine& engine)
+    : engine_(engine), drawsWait_(engine.clock().isFixedStep()) {
+    engine_.joinPhase(FramePhase::routines, *this);
+}
+
+PictureCache::~PictureCache() {
+    engine_.leavePhase(*this);
+    // Textures that outlive the cache draw nothing rather than call it.
+    for (auto& [key, entry] : entries_)
+        if (TextureRef t = entry.texture.lock()) t->release();
+}
 
 std::string PictureCache::keyOf(const AssetSource& source, std::string_view name) {
     return std::string(source.sourceName()) + "/" + std::string(name);
 }
 
 TextureRef PictureCache::find(const AssetSource& source, std::string_view name) const {
-    auto it = textures_.find(keyOf(source, name));
-    return it == textures_.end() ? nullptr : it->second.lock();
-}
-
-TextureRef PictureCache::remember(const std::string& key, TextureRef texture) {
-    if (texture) textures_[key] = texture;
-    return texture;
+    auto it = entries_.find(keyOf(source, name));
+    return it == entries_.end() ? nullptr : it->second.texture.lock();
 }
 
 TextureRef PictureCache::texture(AssetSource& source, std::string_view name) {
-    return preload(source, {std::string(name)}).front();
+    if (TextureRef known = find(source, name)) return known;
+    return load(source, std::string(name));
 }
 
 std::vector<TextureRef> PictureCache::preload(AssetSource& source,
                                               const std::vector<std::string>& names) {
-    std::vector<TextureRef> result(names.size());
-    std::unordered_map<std::string_view, std::size_t> asked;  // a name given twice loads once
-    std::vector<std::pair<std::size_t, std::size_t>> repeats;
-    std::vector<std::size_t> toLoad;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if ((result[i] = find(source, names[i]))) continue;
-        if (auto [it, fresh] = asked.emplace(names[i], i); !fresh)
-            repeats.emplace_back(i, it->second);
-        else
-            toLoad.push_back(i);
-    }
-    if (!toLoad.empty()) {
-        Renderer& renderer = engine_.service<Renderer>();
-        ParallelDecoder decoder(toLoad.size());
-        auto makeTexture = [&](Decoded& d) {
-            const std::string& name = names[d.tag];
-            if (!d.picture.surface) {
-                logError("Picture \"{}\" of {} could not be decoded: {}", name, source.sourceName(),
-                         d.picture.error);
-                return;
-            }
-            std::string key = keyOf(source, name);
-            result[d.tag] =
-                remember(key, renderer.adoptSurface(d.picture.surface, key, d.picture.opaque));
-        };
-        Decoded ready;
-        for (std::size_t i : toLoad) {
-            auto loaded = source.loadImageBytes(names[i]);  // packages are read on this thread only
-            if (loaded)
-                decoder.push(i, std::move(*loaded));
-            else
-                logError("Picture \"{}\" of {}: {}", names[i], source.sourceName(), loaded.error());
-            while (decoder.next(ready, false)) makeTexture(ready);
-        }
-        decoder.close();
-        while (decoder.next(ready, true)) makeTexture(ready);
-    }
-    for (auto [copy, first] : repeats) result[copy] = result[first];
+    std::vector<TextureRef> result;
+    result.reserve(names.size());
+    for (const std::string& name : names) result.push_back(texture(source, name));
     return result;
+}
+
+TextureRef PictureCache::load(AssetSource& source, const std::string& name) {
+    auto loaded = source.loadImageBytes(name);  // packages are read on this thread only
+    if (!loaded) {
+        logError("Picture \"{}\" of {}: {}", name, source.sourceName(), loaded.error());
+        return nullptr;
+    }
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*loaded));
+    const std::string key = keyOf(source, name);
+    std::optional<PictureSize> size = readPictureSize(*bytes);
+    DecodedPicture decoded;
+    if (!size) {
+        // A header this reader does not know: decoded now to learn the size.
+        decoded = decodePicture(*bytes);
+        if (!decoded.surface) {
+            logError("Picture \"{}\" of {} could not be decoded: {}", name, source.sourceName(),
+                     decoded.error);
+            return nullptr;
+        }
+        size = PictureSize{decoded.surface->w, decoded.surface->h};
+    }
+    TextureRef made =
+        engine_.service<Renderer>().fedTexture(size->width, size->height, key, *this);
+    if (!made) {
+        SDL_FreeSurface(decoded.surface);
+        return nullptr;
+    }
+    Entry& entry = entries_[key];
+    entry = Entry{made, std::move(bytes)};
+    if (decoded.surface) install(entry, key, std::move(decoded));
+    return made;
+}
+
+std::uint64_t PictureCache::frameNow() const {
+    const Renderer* renderer = engine_.findService<Renderer>();
+    return renderer ? renderer->frameIndex() : 0;
+}
+
+std::uint64_t PictureCache::rankOf(const Entry& entry, const Texture& texture) const {
+    const std::uint64_t drawn = texture.lastDrawn() ? texture.lastDrawn() * ranksPerFrame + drawnRank : 0;
+    return std::max(entry.rank, drawn);
+}
+
+std::size_t PictureCache::residentBytes() const {
+    std::size_t used = 0;
+    for (const auto& [key, entry] : entries_)
+        if (TextureRef t = entry.texture.lock(); t && t->resident()) used += t->pixelBytes();
+    return used;
+}
+
+bool PictureCache::makeRoom(const Texture& texture, std::uint64_t rank, bool evict) {
+    const std::size_t need = texture.pixelBytes();
+    if (need > budget_) return false;
+    // Pictures drawn in this frame or the one before are on screen and stay.
+    const std::uint64_t onScreenSince = frameNow();
+    std::size_t used = 0;
+    std::vector<std::pair<std::uint64_t, TextureRef>> movable;
+    for (const auto& [key, entry] : entries_) {
+        TextureRef t = entry.texture.lock();
+        if (!t || !t->resident() || t.get() == &texture) continue;
+        used += t->pixelBytes();
+        const std::uint64_t r = rankOf(entry, *t);
+        if (t->lastDrawn() < onScreenSince && r < rank) movable.emplace_back(r, std::move(t));
+    }
+    if (used + need <= budget_) return true;
+    std::sort(movable.begin(), movable.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t freed = 0, count = 0;
+    while (used - freed + need > budget_ && count < movable.size())
+        freed += movable[count++].second->pixelBytes();
+    if (used - freed + need > budget_) return false;
+    if (evict)
+        for (std::size_t i = 0; i < count; ++i) movable[i].second->evict();
+    return true;
+}
+
+bool PictureCache::request(Entry& entry, const Texture& texture, std::uint64_t rank,
+                           bool logRefusal) {
+    entry.rank = std::max(entry.rank, rank);
+    if (texture.resident() || entry.state == State::queued) return true;
+    if (entry.state == State::failed) return false;
+    if (!makeRoom(texture, rankOf(entry, texture), false)) {
+        if (logRefusal && !entry.refusalLogged) {
+            entry.refusalLogged = true;
+            logWarning("Picture \"{}\" ({:.1f} MiB) does not fit the picture budget of {:.1f} MiB "
+                       "beside those on screen; shown without it",
+                       texture.name(), mib(texture.pixelBytes()), mib(budget_));
+        }
+        return false;
+    }
+    entry.state = State::queued;
+    decoders_.push(texture.name(), entry.bytes);
+    return true;
+}
+
+void PictureCache::install(Entry& entry, const std::string& key, DecodedPicture picture) {
+    entry.state = State::idle;
+    if (!picture.surface) {
+        entry.state = State::failed;
+        logError("Picture \"{}\" could not be decoded: {}", key, picture.error);
+        return;
+    }
+    TextureRef t = entry.texture.lock();
+    if (!t || t->resident() || !makeRoom(*t, rankOf(entry, *t), true)) {
+        SDL_FreeSurface(picture.surface);
+        return;
+    }
+    t->install(picture.surface, picture.opaque);
+}
+
+void PictureCache::collect(bool wait) {
+    PictureDecoders::Done done;
+    while (decoders_.next(done, wait)) {
+        wait = false;
+        auto it = entries_.find(done.key);
+        if (it == entries_.end())
+            SDL_FreeSurface(done.picture.surface);
+        else
+            install(it->second, done.key, std::move(done.picture));
+    }
+}
+
+void PictureCache::wanted(const Texture& texture) {
+    auto it = entries_.find(texture.name());
+    if (it == entries_.end()) return;
+    Entry& entry = it->second;
+    if (!request(entry, texture, rankOf(entry, texture), true) || !drawsWait_) return;
+    while (entry.state == State::queued && decoders_.pending() > 0) collect(true);
+}
+
+void PictureCache::prefetch(const std::vector<TextureRef>& textures) {
+    const std::uint64_t frame = (frameNow() + 1) * ranksPerFrame;
+    std::uint64_t place = nearestAheadRank;
+    for (const TextureRef& t : textures) {
+        if (!t) continue;
+        auto it = entries_.find(t->name());
+        if (it == entries_.end()) continue;
+        request(it->second, *t, frame + place, false);
+        if (place > 0) --place;
+    }
+}
+
+void PictureCache::makeReady(const std::vector<TextureRef>& textures) {
+    const std::uint64_t rank = (frameNow() + 1) * ranksPerFrame + readyRank;
+    std::vector<Entry*> waiting;
+    for (const TextureRef& t : textures) {
+        if (!t) continue;
+        auto it = entries_.find(t->name());
+        if (it != entries_.end() && request(it->second, *t, rank, true))
+            waiting.push_back(&it->second);
+    }
+    auto queued = [](const Entry* e) { return e->state == State::queued; };
+    while (std::any_of(waiting.begin(), waiting.end(), queued) && decoders_.pending() > 0)
+        collect(true);
+}
+
+void PictureCache::runPhase(FramePhase phase) {
+    if (phase != FramePhase::routines) return;
+    collect(false);
+    if (entries_.size() > 64 && entries_.size() >= 2 * entriesAfterPrune_) prune();
+}
+
+void PictureCache::prune() {
+    std::erase_if(entries_, [](const auto& item) {
+        return item.second.texture.expired() && item.second.state != State::queued;
+    });
+    entriesAfterPrune_ = entries_.size();
 }
 
 }  // namespace sl

@@ -1,9 +1,13 @@
 #pragma once
-// Textures made from the pictures of an asset source (a package, the built-in resources),
-// keyed by source and name, so that every template instance and every chapter resource that
-// names the same picture shares one texture. The cache does not keep textures alive: whoever
-// uses one holds it. preload() decodes many pictures on worker threads at once (decoding is
-// the slow part of loading a chapter); the textures are made on the main thread.
+// The pictures of asset sources (a package, the built-in resources), keyed by source and name,
+// so that every template instance and every chapter resource that names the same picture
+// shares one texture. A picture is kept as its compressed bytes; its texture knows its size
+// from the file header and holds pixels only while they fit a memory budget: decoded on worker
+// threads ahead of need (prefetch), or when first drawn, and the least recently shown let go
+// first when room is needed. A frame never waits for a decode, except where frames must repeat
+// exactly (a fixed-step clock: headless runs and tests), whose draws decode what they miss.
+// The cache does not keep textures alive: whoever uses one holds it.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,26 +17,67 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Sprite.h"
 #include "platform/template/AssetSource.h"
+#include "platform/template/PictureDecoders.h"
 
 namespace sl {
 
-class PictureCache final : public EngineService {
+class PictureCache final : public EngineService, public TextureFeeder {
   public:
-    explicit PictureCache(Engine& engine) : engine_(engine) {}
+    static constexpr std::size_t defaultBudget = std::size_t{64} << 20;
 
-    // The texture, or null when the source has no such picture or it cannot be decoded
-    // (logged once per picture).
+    explicit PictureCache(Engine& engine);
+    ~PictureCache() override;
+
+    // The texture, or null when the source has no such picture or it cannot be read (logged
+    // once per picture). Its pixels may not be in memory yet.
     TextureRef texture(AssetSource& source, std::string_view name);
-    // Loads every picture not loaded yet; the answer holds one texture (or null) per name.
+    // texture() for many names; the answer holds one texture (or null) per name.
     std::vector<TextureRef> preload(AssetSource& source, const std::vector<std::string>& names);
     TextureRef find(const AssetSource& source, std::string_view name) const;
 
+    // Decodes these on the workers, nearest need first, as far as the budget allows.
+    void prefetch(const std::vector<TextureRef>& textures);
+    // Waits until these are in memory, or found undecodable or too large for the budget (each
+    // logged once): for the pictures of a screen about to be revealed.
+    void makeReady(const std::vector<TextureRef>& textures);
+
+    // Bytes of decoded pixels kept at most (pictures on screen are never let go).
+    void setBudget(std::size_t bytes) { budget_ = bytes; }
+    std::size_t budget() const { return budget_; }
+    std::size_t residentBytes() const;
+    // Whether a draw of a picture not in memory decodes it on the spot (default: the clock
+    // is fixed-step).
+    void setDrawsWait(bool wait) { drawsWait_ = wait; }
+
+    void runPhase(FramePhase phase) override;
+    void wanted(const Texture& texture) override;
+
   private:
+    enum class State { idle, queued, failed };
+    struct Entry {
+        std::weak_ptr<Texture> texture;
+        PictureDecoders::Bytes bytes;
+        State state = State::idle;
+        std::uint64_t rank = 0;  // how soon it is needed (see rankOf)
+        bool refusalLogged = false;
+    };
     static std::string keyOf(const AssetSource& source, std::string_view name);
-    TextureRef remember(const std::string& key, TextureRef texture);
+    TextureRef load(AssetSource& source, const std::string& name);
+    std::uint64_t rankOf(const Entry& entry, const Texture& texture) const;
+    std::uint64_t frameNow() const;
+    // Makes room for `texture` among pictures needed later than `rank`; false when it cannot.
+    bool makeRoom(const Texture& texture, std::uint64_t rank, bool evict);
+    bool request(Entry& entry, const Texture& texture, std::uint64_t rank, bool logRefusal);
+    void install(Entry& entry, const std::string& key, DecodedPicture picture);
+    void collect(bool wait);
+    void prune();
 
     Engine& engine_;
-    std::unordered_map<std::string, std::weak_ptr<Texture>> textures_;
+    std::size_t budget_ = defaultBudget;
+    bool drawsWait_;
+    std::unordered_map<std::string, Entry> entries_;
+    std::size_t entriesAfterPrune_ = 0;
+    PictureDecoders decoders_;
 };
 
 }  // namespace sl

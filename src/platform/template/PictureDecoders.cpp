@@ -1,0 +1,75 @@
+#include "platform/template/PictureDecoders.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+namespace sl {
+
+PictureDecoders::~PictureDecoders() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+        jobs_.clear();
+    }
+    jobReady_.notify_all();
+    workers_.clear();  // joins
+    for (Done& d : done_) SDL_FreeSurface(d.picture.surface);
+}
+
+void PictureDecoders::startWorkers() {
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
+    const unsigned cores = std::max(std::thread::hardware_concurrency(), 2u);
+    const unsigned threads = std::min(cores - 1, maxThreads);
+    for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
+}
+
+void PictureDecoders::push(std::string key, Bytes bytes) {
+    if (workers_.empty()) startWorkers();
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({std::move(key), std::move(bytes)});
+        ++pending_;
+    }
+    jobReady_.notify_one();
+}
+
+bool PictureDecoders::next(Done& out, bool wait) {
+    std::unique_lock lock(mutex_);
+    if (wait) finished_.wait(lock, [this] { return !done_.empty() || pending_ == 0; });
+    if (done_.empty()) return false;
+    out = std::move(done_.front());
+    done_.pop_front();
+    return true;
+}
+
+std::size_t PictureDecoders::pending() const {
+    std::lock_guard lock(mutex_);
+    return pending_ + done_.size();
+}
+
+void PictureDecoders::work() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        jobReady_.wait(lock, [this] { return !jobs_.empty() || closing_; });
+        if (closing_) {
+            SDL_TLSCleanup();  // SDL keeps its error text per thread; ours are not SDL threads
+            return;
+        }
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        Done d{std::move(job.key), decodePicture(*job.bytes)};
+        lock.lock();
+        if (closing_) {
+            SDL_FreeSurface(d.picture.surface);
+        } else {
+            done_.push_back(std::move(d));
+        }
+        --pending_;
+        finished_.notify_all();
+    }
+}
+
+}  // namespace sl

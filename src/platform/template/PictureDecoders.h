@@ -1,0 +1,56 @@
+#pragma once
+// Worker threads that decode pictures from their compressed bytes while the main thread draws.
+// Started with the first job, a thread per core but one (the main thread's), joined when the
+// pool goes. Results are collected by the main thread, which makes textures of them.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/template/DecodedPicture.h"
+
+namespace sl {
+
+class PictureDecoders {
+  public:
+    using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+    struct Done {
+        std::string key;
+        DecodedPicture picture;  // the surface is the receiver's
+    };
+
+    // A bound for very wide machines, where memory rather than cores limits decoding.
+    static constexpr unsigned maxThreads = 16;
+
+    PictureDecoders() = default;
+    ~PictureDecoders();
+    PictureDecoders(const PictureDecoders&) = delete;
+    PictureDecoders& operator=(const PictureDecoders&) = delete;
+
+    void push(std::string key, Bytes bytes);
+    // The next decoded picture; false when none is ready (wait: unless no job is left).
+    bool next(Done& out, bool wait);
+    std::size_t pending() const;
+
+  private:
+    struct Job {
+        std::string key;
+        Bytes bytes;
+    };
+    void startWorkers();
+    void work();
+
+    mutable std::mutex mutex_;
+    std::condition_variable jobReady_, finished_;
+    std::deque<Job> jobs_;
+    std::deque<Done> done_;
+    std::size_t pending_ = 0;
+    bool closing_ = false;
+    std::vector<std::jthread> workers_;
+};
+
+}  // namespace sl
