@@ -8,6 +8,7 @@
 #include "platform/core/Node.h"
 #include "platform/template/Instantiate.h"
 #include "platform/template/PictureCache.h"
+#include "story/interpreter/DialogController.h"
 
 namespace sl {
 namespace {
@@ -23,6 +24,13 @@ bool isPicture(ChapterResourceType t) {
 
 void logNotFound(const std::string& name) {
     logError("Object not found! ObjectName : {}", name);
+}
+
+Dialog* presenterFor(const std::vector<Dialog*>& presenters, int32_t type) {
+    auto it = std::find_if(presenters.begin(), presenters.end(), [&](Dialog* d) {
+        return d && static_cast<int32_t>(d->RespondingDialogType()) == type;
+    });
+    return it == presenters.end() ? nullptr : *it;
 }
 
 }  // namespace
@@ -84,14 +92,35 @@ std::vector<ChapterResource> ChapterResourcesLoader::gatherNeeds(
     }
     std::vector<ChapterResource> needed = GetGeneralResource(rows);
     for (const auto& [type, group] : groups) {
-        auto presenter = std::find_if(DialogObjects.begin(), DialogObjects.end(), [&](Dialog* d) {
-            return d && static_cast<int32_t>(d->RespondingDialogType()) == type;
-        });
-        if (presenter == DialogObjects.end()) continue;
-        for (ChapterResource& r : (*presenter)->GetRequiredResource(group))
+        Dialog* presenter = presenterFor(DialogObjects, type);
+        if (!presenter) continue;
+        for (ChapterResource& r : presenter->GetRequiredResource(group))
             if (!r.Name.empty()) needed.push_back(std::move(r));
     }
     return needed;
+}
+
+std::vector<ChapterResource> ChapterResourcesLoader::rowNeeds(const ActionList& row) {
+    std::vector<ActionList> one{row};
+    std::vector<ChapterResource> needed = GetGeneralResource(one);
+    if (const DialogActionType* line = row.action.line())
+        if (Dialog* presenter = presenterFor(DialogObjects, line->type_id))
+            for (ChapterResource& r : presenter->GetRequiredResource(one))
+                needed.push_back(std::move(r));
+    return needed;
+}
+
+void ChapterResourcesLoader::mapRowPictures(const std::vector<ActionList>& rows) {
+    rowPictures_.clear();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::vector<TextureRef> pictures;
+        for (const ChapterResource& need : rowNeeds(rows[i])) {
+            auto it = resourcePictures_.find({need.Type, need.Name});
+            if (it != resourcePictures_.end())
+                pictures.insert(pictures.end(), it->second.begin(), it->second.end());
+        }
+        rowPictures_.setRow(i, std::move(pictures));
+    }
 }
 
 void ChapterResourcesLoader::addNeeds(std::vector<ChapterResource> needed) {
@@ -107,6 +136,28 @@ void ChapterResourcesLoader::LoadRequiredResources(const ChapterScript* script) 
     if (!script) return;
     addNeeds(gatherNeeds(script->Script().actionList));
     loadMissing();
+    script_ = script;
+    mapRowPictures(script->Script().actionList);
+    aheadOf_ = -1;
+}
+
+void ChapterResourcesLoader::PrepareRow(int desID) {
+    if (!script_) return;
+    const int index = std::max(script_->GetActionIndexbyDesID(desID), 0);
+    engine().service<PictureCache>().makeReady(rowPictures_.of(static_cast<std::size_t>(index)));
+    lookAheadFrom(index);
+}
+
+void ChapterResourcesLoader::update() {
+    const DialogController* controller = DialogController::instanceOrNull();
+    if (!script_ || !controller || controller->chapterScript() != script_) return;
+    lookAheadFrom(controller->CurrentActionIndex());
+}
+
+void ChapterResourcesLoader::lookAheadFrom(int index) {
+    if (index == aheadOf_) return;
+    aheadOf_ = index;
+    engine().service<PictureCache>().prefetch(rowPictures_.ahead(*script_, index, lookAheadRows));
 }
 
 void ChapterResourcesLoader::loadMissing() {
@@ -137,6 +188,7 @@ void ChapterResourcesLoader::loadMissing() {
     loadPictures(pictures, docs);
 
     for (auto& [r, doc] : templates) {
+        mapTemplatePictures(*r, *doc);
         if (r->Type == ChapterResourceType::CharacterPart) {
             r->Content = doc;
             continue;
@@ -163,13 +215,22 @@ void ChapterResourcesLoader::loadPictures(
     std::vector<TextureRef> textures =
         engine().service<PictureCache>().preload(*ResourcesBundle, names);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        if (textures[i])
+        if (textures[i]) {
             pictures[i]->Content = Sprite(textures[i]);
-        else
+            resourcePictures_[{pictures[i]->Type, pictures[i]->Name}] = {textures[i]};
+        } else {
             logNotFound(pictures[i]->Name);
+        }
     }
     for (std::size_t i = pictures.size(); i < textures.size(); ++i)
         if (textures[i]) templatePictures_.push_back(textures[i]);
+}
+
+void ChapterResourcesLoader::mapTemplatePictures(ChapterResource& r, const TemplateDocument& doc) {
+    std::vector<TextureRef>& drawn = resourcePictures_[{r.Type, r.Name}];
+    PictureCache& cache = engine().service<PictureCache>();
+    for (const std::string& sprite : doc.spriteNames)
+        if (TextureRef t = cache.find(*ResourcesBundle, sprite)) drawn.push_back(std::move(t));
 }
 
 const std::any* ChapterResourcesLoader::GetResource(ChapterResourceType type,

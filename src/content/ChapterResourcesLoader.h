@@ -6,8 +6,9 @@
 //   BackgroundImage, Dress    Sprite
 //   CharacterPart             std::shared_ptr<const TemplateDocument> (not instantiated)
 //   Audio, MessageBox         nothing (not loaded here)
-// Pictures are decoded on worker threads, all at once; pictures the templates name are
-// loaded in the same pass and kept while the loader lives, so dressing up never waits.
+// Pictures are read in the same pass but kept compressed (see PictureCache): while the chapter
+// plays, those of the rows reachable next are decoded on worker threads ahead of the row that
+// shows them, and PrepareRow makes a row's pictures ready before its screen is revealed.
 #include <any>
 #include <deque>
 #include <map>
@@ -17,6 +18,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/package/Package.h"
+#include "content/RowPictures.h"
 #include "platform/render/Sprite.h"
 #include "story/ChapterScript.h"
 #include "story/interpreter/ChapterResource.h"
@@ -46,14 +48,27 @@ class ChapterResourcesLoader : public Component, public IChapterResources {
     // The content, or null: silently when no resource of the type was asked for, with the
     // error "Resourse Not Found! Type:…Name:…" when the name is unknown or not loaded.
     const std::any* GetResource(ChapterResourceType type, std::string_view name) override;
+    // Makes the pictures of the row with this des_id (the first row when none has it) ready
+    // now, and starts decoding those of the rows after it: before a chapter's first row is
+    // shown. Rows entered later get theirs decoded ahead without waiting.
+    void PrepareRow(int desID);
+    // How many rows ahead of the current one (along default links and choices) are decoded.
+    static constexpr int lookAheadRows = 8;
+
     // The dress-up resources the rows' key-value actions name (the book and chapter are unused).
     static std::vector<ChapterResource> GetGeneralResource(const std::vector<ActionList>& rows,
                                                            int bookID = 0, int chapterID = 0);
 
   protected:
     void awake() override;
+    void update() override;
 
   private:
+    using ResourceKey = std::pair<ChapterResourceType, std::string>;
+    std::vector<ChapterResource> rowNeeds(const ActionList& row);
+    void mapRowPictures(const std::vector<ActionList>& rows);
+    void mapTemplatePictures(ChapterResource& r, const TemplateDocument& doc);
+    void lookAheadFrom(int index);
     std::vector<ChapterResource> gatherNeeds(const std::vector<ActionList>& rows);
     void addNeeds(std::vector<ChapterResource> needed);
     void loadMissing();
@@ -62,6 +77,11 @@ class ChapterResourcesLoader : public Component, public IChapterResources {
 
     static inline ChapterResourcesLoader* instance_ = nullptr;
     std::vector<TextureRef> templatePictures_;
+    // The pictures each loaded resource draws.
+    std::map<ResourceKey, std::vector<TextureRef>> resourcePictures_;
+    const ChapterScript* script_ = nullptr;
+    RowPictures rowPictures_;
+    int aheadOf_ = -1;  // the row whose successors were last fetched ahead
 };
 
 }  // namespace sl

@@ -8,7 +8,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/render/Image.h"
+#include "platform/template/PictureCache.h"
 #include "platform/template/RenderComponents.h"
+#include "story/interpreter/DialogController.h"
+
+#include <chrono>
+#include <thread>
 
 namespace sl {
 namespace {
@@ -103,9 +108,10 @@ TEST_F(LoaderTest, GathersFromPresentersAndLoadsEachNameOnce) {
     });
     LogRecorder log;
     loader->LoadRequiredResources(&script);
-    EXPECT_EQ(speech->asked, 1);
-    EXPECT_EQ(speech->rowsSeen, (std::vector<int>{10, 30}));  // rows of its type, in order
-    EXPECT_EQ(aside->rowsSeen, (std::vector<int>{20}));
+    // Asked once for the rows of its type, in order, then row by row for what each shows.
+    EXPECT_EQ(speech->asked, 3);
+    EXPECT_EQ(speech->rowsSeen, (std::vector<int>{10, 30, 10, 30}));
+    EXPECT_EQ(aside->rowsSeen, (std::vector<int>{20, 20}));
 
     auto& r = loader->Resources;
     EXPECT_EQ(namesOf(r[Type::BackgroundImage]),
@@ -126,6 +132,36 @@ TEST_F(LoaderTest, GathersFromPresentersAndLoadsEachNameOnce) {
     EXPECT_EQ(loader->GetResource(Type::Audio, "door_bell"), nullptr);
     EXPECT_EQ(log.count("Resourse Not Found! Type:AudioName:door_bell"), 1);
     EXPECT_TRUE(r[Type::MessageBox].empty());  // a nameless request is dropped
+}
+
+TEST_F(LoaderTest, PicturesStayCompressedUntilTheRowsThatShowThemComeNear) {
+    ActionList first = row(10, 1, 1, "bg_1");
+    first.next_des_id = 30;
+    ActionList aside = row(20, 1, 1, "bg_2");  // reached by no link from row 10
+    ActionList last = row(30, 2, 1, "bg_1");
+    last.next_des_id = 10;
+    auto& controller = engine.scenes().activeScene().createNode("story").addComponent<DialogController>();
+    controller.setChapterScript(std::make_shared<ChapterScript>(scriptOf({first, aside, last})));
+    loader->LoadRequiredResources(controller.chapterScript());
+    auto texture = [&](const char* name) {
+        return engine.service<PictureCache>().find(*bundle, name);
+    };
+    ASSERT_TRUE(texture("bg_1") && texture("bg_2") && texture("char_1_body"));
+    EXPECT_FALSE(texture("bg_1")->resident());
+
+    loader->PrepareRow(10);  // its background and its character's picture, before it shows
+    EXPECT_TRUE(texture("bg_1")->resident());
+    EXPECT_TRUE(texture("char_1_body")->resident());
+    EXPECT_FALSE(texture("bg_2")->resident());
+
+    controller.setCurrentActionIndex(1);  // a jump to row 20: its pictures are fetched ahead
+    PictureCache& cache = engine.service<PictureCache>();
+    engine.runFrame();
+    for (int i = 0; i < 5000 && cache.decoding() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        engine.runFrame();
+    }
+    EXPECT_TRUE(texture("bg_2")->resident());
 }
 
 TEST_F(LoaderTest, TemplatesAreInstantiatedInactiveAtTheOrigin) {

@@ -25,6 +25,7 @@ void EditorChapter::LoadEditorChapter() {
         resourcesLoader->LoadRequiredResources(dialogController->chapterScript());
     }
     int row = storedResumeRow(dialogController->BookID(), dialogController->ChapterID());
+    if (resourcesLoader) resourcesLoader->PrepareRow(row);
     chapterLoaded_ = true;
     StartGame(row);
 }

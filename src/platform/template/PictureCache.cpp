@@ -119,7 +119,8 @@ bool PictureCache::makeRoom(const Texture& texture, std::uint64_t rank, bool evi
         if (!t || !t->resident() || t.get() == &texture) continue;
         used += t->pixelBytes();
         const std::uint64_t r = rankOf(entry, *t);
-        if (t->lastDrawn() < onScreenSince && r < rank) movable.emplace_back(r, std::move(t));
+        const bool onScreen = t->lastDrawn() != 0 && t->lastDrawn() >= onScreenSince;
+        if (!onScreen && r < rank) movable.emplace_back(r, std::move(t));
     }
     if (used + need <= budget_) return true;
     std::sort(movable.begin(), movable.end(),

@@ -45,6 +45,8 @@ class PictureCache final : public EngineService, public TextureFeeder {
     void setBudget(std::size_t bytes) { budget_ = bytes; }
     std::size_t budget() const { return budget_; }
     std::size_t residentBytes() const;
+    // Pictures given to the workers and not yet collected.
+    std::size_t decoding() const { return decoders_.pending(); }
     // Whether a draw of a picture not in memory decodes it on the spot (default: the clock
     // is fixed-step).
     void setDrawsWait(bool wait) { drawsWait_ = wait; }

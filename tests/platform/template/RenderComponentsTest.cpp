@@ -8,23 +8,13 @@
 #include "platform/render/Image.h"
 #include "platform/template/Instantiate.h"
 #include "platform/template/PictureCache.h"
+#include "platform/template/PictureFixtures.h"
 #include "platform/template/RenderComponents.h"
 
 namespace sl {
 namespace {
 
-// Pictures by name from memory, counting how often each is read.
-struct MemorySource : AssetSource {
-    std::map<std::string, std::vector<std::uint8_t>, std::less<>> pictures;
-    int reads = 0;
-    std::string_view sourceName() const override { return "memory"; }
-    Result<std::vector<std::uint8_t>> loadImageBytes(std::string_view name) override {
-        ++reads;
-        auto it = pictures.find(name);
-        if (it == pictures.end()) return Error{"no picture " + std::string(name)};
-        return it->second;
-    }
-};
+using test::MemorySource;
 
 class RenderComponentsTest : public ::testing::Test {
   protected:

@@ -1,0 +1,139 @@
+// Pictures stay compressed until needed, are decoded into a memory budget that lets the least
+// recently shown go first, and bad or oversized pictures leave the rest of the screen drawn.
+#include "platform/template/PictureCache.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/core/Log.h"
+#include "platform/render/RenderFixture.h"
+#include "platform/template/PictureFixtures.h"
+
+namespace sl {
+namespace {
+
+using test::near;
+
+class PictureCacheTest : public test::RenderFixture {
+  protected:
+    void SetUp() override {
+        source.pictures["red"] = test::solidPng(32, 32, 255, 0, 0);
+        source.pictures["green"] = test::solidPng(32, 32, 0, 255, 0);
+        source.pictures["blue"] = test::solidPng(32, 32, 0, 0, 255);
+        source.pictures["small"] = test::solidPng(8, 8, 255, 255, 255);
+    }
+    TextureRef picture(const std::string& name) { return cache.texture(source, name); }
+    // A picture over the whole screen.
+    Image& show(TextureRef texture) { return image(canvas, "shown", std::move(texture), {0, 0}, {1080, 1920}); }
+    void waitForWorkers() {
+        for (int i = 0; i < 5000 && cache.decoding() > 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            engine.runFrame();
+        }
+    }
+    static constexpr std::size_t onePicture = 32 * 32 * 4;
+
+    test::MemorySource source;
+    PictureCache& cache = engine.service<PictureCache>();
+};
+
+TEST_F(PictureCacheTest, APictureKnowsItsSizeBeforeItIsDecoded) {
+    source.pictures["wide"] = test::solidPng(64, 16, 1, 2, 3);
+    TextureRef wide = picture("wide");
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->width(), 64);
+    EXPECT_EQ(wide->height(), 16);
+    EXPECT_TRUE(wide->valid());
+    EXPECT_FALSE(wide->resident());
+    EXPECT_EQ(cache.residentBytes(), 0u);
+    cache.makeReady({wide});
+    EXPECT_TRUE(wide->resident());
+    EXPECT_EQ(cache.residentBytes(), 64u * 16 * 4);
+}
+
+TEST_F(PictureCacheTest, WhereFramesMustRepeatADrawDecodesWhatItMisses) {
+    show(picture("red"));
+    EXPECT_TRUE(near(pixelAfterFrame(270, 480), test::red));
+}
+
+TEST_F(PictureCacheTest, APictureNotReadyKeepsTheOneShownBeforeAndNoFrameWaits) {
+    cache.setDrawsWait(false);
+    TextureRef red = picture("red"), green = picture("green");
+    Image& shown = show(red);
+    EXPECT_TRUE(near(pixelAfterFrame(270, 480), test::black));  // nothing shown before
+    cache.makeReady({red});
+    EXPECT_TRUE(near(pixelAfterFrame(270, 480), test::red));
+    shown.setSprite(Sprite(green));
+    // The draw hands green to the workers; it is taken in at the earliest in the next frame.
+    EXPECT_TRUE(near(pixelAfterFrame(270, 480), test::red));
+    cache.makeReady({green});
+    EXPECT_TRUE(near(pixelAfterFrame(270, 480), test::green));
+}
+
+TEST_F(PictureCacheTest, TheLeastRecentlyShownGoFirstAndThoseOnScreenStay) {
+    cache.setBudget(2 * onePicture);
+    TextureRef red = picture("red"), green = picture("green"), blue = picture("blue");
+    Image& shown = show(red);
+    engine.runFrame();
+    shown.setSprite(Sprite(green));
+    engine.runFrame();
+    shown.setSprite(Sprite(blue));
+    engine.runFrame();
+    EXPECT_FALSE(red->resident());  // shown longest ago
+    EXPECT_TRUE(green->resident());  // on screen a frame ago
+    EXPECT_TRUE(blue->resident());
+    EXPECT_LE(cache.residentBytes(), cache.budget());
+    shown.setSprite(Sprite(red));
+    EXPECT_TRUE(near(pixelAfterFrame(270, 480), test::red));  // decoded again from its bytes
+}
+
+TEST_F(PictureCacheTest, FetchingAheadStopsAtTheBudgetNearestFirst) {
+    cache.setDrawsWait(false);
+    cache.setBudget(2 * onePicture);
+    TextureRef red = picture("red"), green = picture("green"), blue = picture("blue");
+    cache.prefetch({red, green, blue});
+    waitForWorkers();
+    EXPECT_TRUE(red->resident());
+    EXPECT_TRUE(green->resident());
+    EXPECT_FALSE(blue->resident());
+}
+
+TEST_F(PictureCacheTest, APictureLargerThanTheBudgetIsLeftOutOnceAndTheRestShows) {
+    cache.setBudget(onePicture / 2);
+    LogRecorder log;
+    show(picture("red"));
+    image(canvas, "middle", picture("small"), {0, 0}, {100, 100});
+    for (int frame = 0; frame < 5; ++frame) engine.runFrame();
+    EXPECT_EQ(log.count("does not fit the picture budget"), 1);
+    EXPECT_TRUE(near(renderer.capture().at(10, 10), test::black));
+    EXPECT_TRUE(near(renderer.capture().at(270, 480), test::white));
+}
+
+TEST_F(PictureCacheTest, APictureThatCannotBeDecodedIsLoggedOnceAndTheRestShows) {
+    std::vector<std::uint8_t> cut = source.pictures["red"];
+    cut.resize(40);  // the header survives, the pixels do not
+    source.pictures["cut"] = cut;
+    LogRecorder log;
+    TextureRef broken = picture("cut");
+    ASSERT_TRUE(broken);
+    show(broken);
+    image(canvas, "middle", picture("small"), {0, 0}, {100, 100});
+    for (int frame = 0; frame < 5; ++frame) engine.runFrame();
+    EXPECT_EQ(log.count("could not be decoded"), 1);
+    EXPECT_TRUE(near(renderer.capture().at(10, 10), test::black));
+    EXPECT_TRUE(near(renderer.capture().at(270, 480), test::white));
+}
+
+TEST_F(PictureCacheTest, TexturesOutlivingTheCacheDrawNothing) {
+    TextureRef red = picture("red");
+    cache.makeReady({red});
+    engine.setService(std::make_unique<PictureCache>(engine));  // the old one goes
+    EXPECT_FALSE(red->valid());
+    show(red);
+    EXPECT_TRUE(near(pixelAfterFrame(270, 480), test::black));
+}
+
+}  // namespace
+}  // namespace sl
