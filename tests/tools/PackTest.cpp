@@ -4,7 +4,6 @@
 
 #include "platform/package/Package.h"
 #include "platform/package/TestFiles.h"
-#include "tools/pack/JsonSpots.h"
 #include "tools/pack/PackageSource.h"
 #include "tools/pack/Packer.h"
 
@@ -157,21 +156,6 @@ TEST(Pack, PatternsMatchFoldersAsWritten) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(globMatch(c.pattern, c.path), c.match) << c.pattern << " ~ " << c.path;
-}
-
-TEST(Pack, JsonPositionsAreLinesAndColumns) {
-    auto bad = checkJsonSyntax("{\n  \"a\": [1, 2,,]\n}");
-    ASSERT_TRUE(bad);
-    EXPECT_EQ(bad->at.line, 2);
-    EXPECT_EQ(bad->at.column, 14);
-    EXPECT_FALSE(checkJsonSyntax(R"({"a": "é"})"));
-    std::string text = R"({"name": "x", "other": [{}], "assets": [ {"a": [1]}, "s", 4, {}]})";
-    std::vector<std::size_t> at = arrayElementOffsets(text, "assets");
-    ASSERT_EQ(at.size(), 4u);
-    EXPECT_EQ(text.substr(at[0], 2), "{\"");
-    EXPECT_EQ(text[at[1]], '"');
-    EXPECT_EQ(text[at[2]], '4');
-    EXPECT_EQ(text.substr(at[3], 2), "{}");
 }
 
 TEST(Pack, DemoSourcesPack) {

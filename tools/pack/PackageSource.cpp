@@ -9,7 +9,8 @@
 #include <system_error>
 
 #include "platform/core/Result.h"
-#include "tools/pack/JsonSpots.h"
+#include "platform/json/Diagnostic.h"
+#include "platform/json/JsonPlaces.h"
 
 namespace sl::tools {
 namespace {
@@ -75,8 +76,8 @@ struct Reader {
     std::vector<SourceProblem>& problems;
 
     SourceSpot spotAt(std::size_t offset) const {
-        LineColumn lc = lineColumnAt(text, offset);
-        return {listing, lc.line, lc.column};
+        TextPlace at = placeAt(text, offset);
+        return {listing, at.line, at.column};
     }
     void problem(SourceSpot at, std::string message) {
         problems.push_back({std::move(at), std::move(message)});
@@ -169,9 +170,9 @@ PackageSource readPackageSource(const fs::path& bookDir, std::vector<SourceProbl
         problems.push_back({{source.listing}, "cannot read the package listing"});
         return source;
     }
-    if (auto bad = checkJsonSyntax(*text)) {
-        problems.push_back(
-            {{source.listing, bad->at.line, bad->at.column}, "invalid JSON: " + bad->message});
+    if (auto bad = sl::json::checkSyntax(*text)) {
+        TextPlace at = placeAt(*text, bad->offset);
+        problems.push_back({{source.listing, at.line, at.column}, "invalid JSON: " + bad->message});
         return source;
     }
     Reader reader{bookDir, source.listing, *text, problems};
@@ -195,7 +196,7 @@ PackageSource readPackageSource(const fs::path& bookDir, std::vector<SourceProbl
         reader.problem(reader.spotAt(0), "the listing needs an \"assets\" list");
         return source;
     }
-    std::vector<std::size_t> offsets = arrayElementOffsets(*text, "assets");
+    std::vector<std::size_t> offsets = sl::json::elementOffsets(*text, {"assets"});
     const json& assets = doc["assets"];
     for (std::size_t i = 0; i < assets.size(); ++i)
         reader.entry(assets[i], reader.spotAt(i < offsets.size() ? offsets[i] : 0), source);

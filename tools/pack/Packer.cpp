@@ -7,7 +7,8 @@
 #include "platform/package/MediaProbe.h"
 #include "platform/package/PackageWriter.h"
 #include "platform/template/TemplateDocument.h"
-#include "tools/pack/JsonSpots.h"
+#include "platform/json/Diagnostic.h"
+#include "platform/json/JsonPlaces.h"
 #include "tools/pack/PackageSource.h"
 
 namespace sl::tools {
@@ -45,9 +46,11 @@ std::string problemWith(const SourceAsset& a, const std::vector<std::uint8_t>& b
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     bool json = a.kind == AssetKind::nodeTemplate || a.file.extension() == ".json";
     if (json) {
-        if (auto bad = checkJsonSyntax(text))
-            return shown(a.file) + ":" + std::to_string(bad->at.line) + ":" +
-                   std::to_string(bad->at.column) + ": invalid JSON: " + bad->message;
+        if (auto bad = json::checkSyntax(text)) {
+            TextPlace at = placeAt(text, bad->offset);
+            return shown(a.file) + ":" + std::to_string(at.line) + ":" +
+                   std::to_string(at.column) + ": invalid JSON: " + bad->message;
+        }
     }
     if (a.kind == AssetKind::image) {
         if (auto info = probeImage(bytes); !info)

@@ -6,7 +6,8 @@
 //
 // Rules: a missing key keeps the default; an unknown key is ignored; keys match exactly and
 // case-sensitively; null counts as missing; a value of the wrong type keeps the default and logs
-// one warning naming the record, the field and the path. Text that is not JSON, or whose top
+// one warning naming the record, the field and the path (or, given a list of diagnostics, adds
+// one there with its line and column). Text that is not JSON, or whose top
 // value cannot become the asked type, is an error for the caller. Parsing runs on the simdjson
 // DOM parser, which picks the fastest kernel of the CPU at run time; the records are then
 // filled from its tape (TapeValue.h).
@@ -29,8 +30,9 @@ namespace sl::json {
 
 namespace detail {
 
-// Parses into a document kept per thread: the value lives until the thread's next parse.
-Result<TapeValue> parseDocument(std::string_view text);
+// Parses into a document kept per thread: the value lives until the thread's next parse. On
+// failure `failure`, when given, says where and why.
+Result<TapeValue> parseDocument(std::string_view text, SyntaxError* failure = nullptr);
 std::string numberAsText(TapeValue e);
 
 template <class T>
@@ -373,15 +375,14 @@ const RecordTable& topTable() {
 
 }  // namespace detail
 
-// Reads the text over `out`: what the text does not give keeps the value `out` had.
+namespace detail {
+
 template <class T>
-Status readInto(std::string_view text, T& out) {
-    Result<detail::TapeValue> root = detail::parseDocument(text);
+Status readWith(std::string_view text, T& out, ReadContext& ctx, SyntaxError* failure) {
+    Result<TapeValue> root = parseDocument(text, failure);
     if (!root) return Error{root.error()};
-    detail::ReadContext ctx;
-    constexpr std::string_view name = detail::valueName<T>();
-    bool ok = detail::readValue(
-        out, *root, ctx, detail::FieldRef{&detail::topTable<T>, detail::FieldRef::noField, false});
+    constexpr std::string_view name = valueName<T>();
+    bool ok = readValue(out, *root, ctx, FieldRef{&topTable<T>, FieldRef::noField, false});
     ctx.finish(name);
     if (!ok) {
         std::string problem = ctx.topLevelProblem().empty() ? "found null" : ctx.topLevelProblem();
@@ -390,11 +391,54 @@ Status readInto(std::string_view text, T& out) {
     return success();
 }
 
+}  // namespace detail
+
+// Reads the text over `out`: what the text does not give keeps the value `out` had. Values that
+// cannot be read are logged.
+template <class T>
+Status readInto(std::string_view text, T& out) {
+    detail::ReadContext ctx;
+    return detail::readWith(text, out, ctx, nullptr);
+}
+
+// As above, but every problem becomes a diagnostic of `source` with its line and column: the
+// values kept at their defaults, and the error itself when the text does not map.
+template <class T>
+Status readInto(std::string_view text, T& out, Diagnostics& diagnostics, std::string_view source) {
+    detail::ReadContext ctx;
+    ctx.collectInto(diagnostics, text, source);
+    SyntaxError failure{Diagnostic::noOffset, {}};
+    Status status = detail::readWith(text, out, ctx, &failure);
+    if (!status) {
+        Diagnostic d;
+        d.file = std::string(source);
+        if (failure.offset != Diagnostic::noOffset) {
+            d.message = "not valid JSON: " + failure.message;
+            d.offset = failure.offset;
+        } else {
+            d.message = status.error();
+            d.offset = text.find_first_not_of(" \t\r\n");
+            if (d.offset == std::string_view::npos) d.offset = 0;
+        }
+        placeDiagnostic(d, text);
+        diagnostics.push_back(std::move(d));
+    }
+    return status;
+}
+
 // Reads the text into a new T whose members start at their defaults.
 template <class T>
 Result<T> read(std::string_view text) {
     T value{};
     Status status = readInto(text, value);
+    if (!status) return Error{status.error()};
+    return value;
+}
+
+template <class T>
+Result<T> read(std::string_view text, Diagnostics& diagnostics, std::string_view source) {
+    T value{};
+    Status status = readInto(text, value, diagnostics, source);
     if (!status) return Error{status.error()};
     return value;
 }

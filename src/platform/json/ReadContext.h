@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/json/Diagnostic.h"
+#include "platform/json/JsonPlaces.h"
 #include "platform/json/JsonRecord.h"
 #include "platform/json/TapeValue.h"
 
@@ -147,15 +149,29 @@ class ReadContext {
     // The problem with the top value, when there was one (it is the caller's error, not a
     // warning).
     const std::string& topLevelProblem() const { return topLevelProblem_; }
-    // Logs how many warnings were held back, when there were too many to log one by one.
+    // Logs how many warnings were held back, when there were too many to log one by one, or
+    // says so among the collected diagnostics.
     void finish(std::string_view record) const;
+
+    // From here on problems are added to `out` (placed in `text`, named after `source`) instead
+    // of being logged.
+    void collectInto(Diagnostics& out, std::string_view text, std::string_view source) {
+        collected_ = &out;
+        text_ = text;
+        source_ = source;
+    }
 
   private:
     std::string pathText(FieldRef f) const;
+    Path pathKeys(FieldRef f) const;
+    void collect(FieldRef f, std::string_view problem);
 
     const PathStep* inner_ = nullptr;
     std::string topLevelProblem_;
     int warnings_ = 0;
+    Diagnostics* collected_ = nullptr;
+    std::string_view text_;
+    std::string_view source_;
 };
 
 }  // namespace sl::json::detail

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "story/script/KeyDataText.h"
 #include "story/script/ScriptRecords.h"
 
 namespace sl {
@@ -27,11 +28,5 @@ struct KeyDataOutcome {
 // Applies the entries to the player's story data of the book and chapter.
 KeyDataOutcome applyKeyData(const std::vector<KeyDataActionType>& entries, int32_t bookID,
                             int32_t chapterID);
-
-// A load-row value: a decimal integer of 0 or more, or nothing.
-std::optional<int32_t> parseRowTarget(std::string_view text);
-
-// "SAVE_x_SAVE_y" → "x_y".
-std::string withoutSavePrefixes(std::string_view key);
 
 }  // namespace sl

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/json/JsonPlaces.h"
 #include "platform/json/JsonReader.h"
 #include "story/script/ScriptCheck.h"
 
@@ -14,44 +15,121 @@ namespace {
 // Past this many, problems are counted rather than logged one by one.
 constexpr size_t maxProblemsLogged = 20;
 
+Diagnostic wholeFile(Diagnostic::Kind kind, std::string_view source, std::string message) {
+    Diagnostic d;
+    d.kind = kind;
+    d.file = std::string(source);
+    d.line = 1;
+    d.column = 1;
+    d.message = std::move(message);
+    return d;
+}
+
 // Why a mapped script has no rows: a missing or mistyped `actionList` is an error, an empty
 // list is not. Only runs when the list came back empty, so the second parse costs nothing on
 // the normal path.
-Status checkRowList(std::string_view json, std::string_view source) {
+Diagnostic emptyRowList(std::string_view json, std::string_view source) {
     simdjson::dom::parser parser;
     simdjson::padded_string padded(json);
     simdjson::dom::element list;
     auto error = parser.parse(padded)["actionList"].get(list);
     if (error == simdjson::NO_SUCH_FIELD || (!error && list.is_null()))
-        return Error{fmt::format("{}: the script has no actionList", source)};
+        return wholeFile(Diagnostic::Kind::error, source, "the script has no actionList");
     if (error || !list.is_array())
-        return Error{fmt::format("{}: actionList is not a list of rows", source)};
-    logWarning("{}: the script has no rows", source);
-    return success();
+        return wholeFile(Diagnostic::Kind::error, source, "actionList is not a list of rows");
+    return wholeFile(Diagnostic::Kind::warning, source, "the script has no rows");
 }
 
-void logProblems(const ChapterScript& script, std::string_view source) {
-    std::vector<ScriptProblem> problems = checkScript(script);
-    size_t shown = std::min(problems.size(), maxProblemsLogged);
-    for (size_t i = 0; i < shown; ++i) {
-        const ScriptProblem& p = problems[i];
-        logWarning("{}: row {} (des_id {}): {}", source, p.rowIndex, p.des_id, p.text);
+// Rows start where the elements of `actionList` start; a place belongs to the last row that
+// starts before it.
+class RowPlaces {
+  public:
+    explicit RowPlaces(std::string_view json)
+        : json_(json), starts_(json::elementOffsets(json, {"actionList"})) {}
+
+    int rowAt(size_t offset) const {
+        auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
+        return static_cast<int>(after - starts_.begin()) - 1;
     }
-    if (problems.size() > shown)
-        logWarning("{}: {} more rows with problems", source, problems.size() - shown);
+    size_t offsetOf(int row, const json::Path& where) const {
+        if (row < 0 || row >= static_cast<int>(starts_.size())) return 0;
+        json::Path path{"actionList", static_cast<size_t>(row)};
+        path.insert(path.end(), where.begin(), where.end());
+        if (!where.empty())
+            if (auto at = json::offsetOf(json_, path)) return *at;
+        return starts_[static_cast<size_t>(row)];
+    }
+
+  private:
+    std::string_view json_;
+    std::vector<size_t> starts_;
+};
+
+void addScriptProblems(const ChapterScript& script, std::string_view json,
+                       std::string_view source, Diagnostics& out) {
+    std::vector<ScriptProblem> problems = checkScript(script);
+    if (problems.empty()) return;
+    RowPlaces places(json);
+    for (ScriptProblem& p : problems) {
+        Diagnostic d;
+        d.kind = p.kind;
+        d.file = std::string(source);
+        d.des_id = p.des_id;
+        d.message = std::move(p.text);
+        d.offset = places.offsetOf(p.rowIndex, p.where);
+        placeDiagnostic(d, json);
+        out.push_back(std::move(d));
+    }
+}
+
+// The mapper's problems learn the des_id of the row they are in.
+void nameRows(const ChapterScript& script, std::string_view json, Diagnostics& found) {
+    if (found.empty()) return;
+    RowPlaces places(json);
+    for (Diagnostic& d : found) {
+        if (d.offset == Diagnostic::noOffset || d.des_id) continue;
+        if (const ActionList* row = script.GetActionAtIndex(places.rowAt(d.offset)))
+            d.des_id = row->des_id;
+    }
+}
+
+void logDiagnostics(const Diagnostics& found) {
+    size_t shown = std::min(found.size(), maxProblemsLogged);
+    for (size_t i = 0; i < shown; ++i) logWarning("{}", found[i].text());
+    if (found.size() > shown)
+        logWarning("{}: {} more problems", found.front().file, found.size() - shown);
 }
 
 }  // namespace
 
 Result<ChapterScript> ChapterScript::parse(std::string_view json, std::string_view source) {
-    Result<MasterData> mapped = json::read<MasterData>(json);
-    if (!mapped) return Error{fmt::format("{}: {}", source, mapped.error())};
+    Diagnostics found;
+    Result<ChapterScript> script = parse(json, source, found);
+    if (!script) return Error{script.error()};
+    logDiagnostics(found);
+    return script;
+}
+
+Result<ChapterScript> ChapterScript::parse(std::string_view json, std::string_view source,
+                                           Diagnostics& diagnostics) {
+    Diagnostics found;
+    Result<MasterData> mapped = json::read<MasterData>(json, found, source);
+    if (!mapped) {
+        diagnostics.insert(diagnostics.end(), found.begin(), found.end());
+        return Error{fmt::format("{}: {}", source, mapped.error())};
+    }
     if (mapped->actionList.empty()) {
-        Status rows = checkRowList(json, source);
-        if (!rows) return Error{rows.error()};
+        Diagnostic why = emptyRowList(json, source);
+        bool fatal = why.isError();
+        found.push_back(why);
+        diagnostics.insert(diagnostics.end(), found.begin(), found.end());
+        if (fatal) return Error{fmt::format("{}: {}", source, why.message)};
+        return ChapterScript(std::move(*mapped));
     }
     ChapterScript script(std::move(*mapped));
-    logProblems(script, source);
+    nameRows(script, json, found);
+    addScriptProblems(script, json, source, found);
+    diagnostics.insert(diagnostics.end(), found.begin(), found.end());
     return script;
 }
 

@@ -5,6 +5,9 @@
 //     if (!script) showWarning(script.error());       // not JSON, or no `actionList`
 //     const sl::ActionList* row = script->GetActionWithDesID(57);
 //
+//     sl::Diagnostics found;                          // or: every problem as a value
+//     auto checked = sl::ChapterScript::parse(text, "Chapter 5.json", found);
+//
 // Links name a `des_id`; when several rows share one, every lookup finds the first in list
 // order. Lookups go through an index built on first use; `EditScript` drops it, so edits made
 // through the returned reference are seen by the next lookup.
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/Result.h"
+#include "platform/json/Diagnostic.h"
 #include "story/script/ScriptRecords.h"
 
 namespace sl {
@@ -24,10 +28,15 @@ class ChapterScript {
     explicit ChapterScript(MasterData script) : script_(std::move(script)) {}
 
     // Maps a chapter script. Not JSON, a top value that is not an object, or a missing or
-    // mistyped `actionList` is an error naming `source`; rows that cannot play as written
-    // (empty `dialog`, duplicate `des_id`, links to no row) are logged as warnings, one line each.
+    // mistyped `actionList` is an error naming `source`; values that cannot be read and rows
+    // that cannot play as written (ScriptCheck.h) are logged as warnings, one line each, with
+    // the des_id and line of the row.
     static Result<ChapterScript> parse(std::string_view json,
                                        std::string_view source = "chapter script");
+    // The same, every problem (the error too) added to `diagnostics` instead of the log: file
+    // `source`, line and column in `json`, and the des_id of the row it is in.
+    static Result<ChapterScript> parse(std::string_view json, std::string_view source,
+                                       Diagnostics& diagnostics);
 
     const MasterData& Script() const { return script_; }
     // For changing rows in place (for example recomputed choice percentages).

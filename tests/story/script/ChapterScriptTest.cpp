@@ -93,14 +93,52 @@ TEST(ChapterScript, EditsAreSeenByTheNextLookup) {
     EXPECT_EQ(script.GetActionIndexbyDesID(10), -1);
 }
 
-TEST(ChapterScript, ProblemRowsAreLoggedWithTheSourceName) {
+TEST(ChapterScript, ProblemRowsAreLoggedWithTheirDesIDAndLine) {
     LogRecorder log;
     ChapterScript script = loadFixture("bad_rows.json");
-    EXPECT_EQ(log.count("bad_rows.json: row 1 (des_id 2): the dialog list is empty"), 1);
-    EXPECT_EQ(log.count("bad_rows.json: row 2 (des_id 2): des_id is also carried by row 1"), 1);
-    EXPECT_EQ(log.count("next_des_id 77 names no row"), 1);
-    EXPECT_EQ(log.count("text choice 4 leads to des_id 99"), 1);
-    EXPECT_EQ(checkScript(script).size(), 4u);
+    EXPECT_EQ(log.count("bad_rows.json:6:58: error: des_id 2: the dialog list is empty"), 1);
+    EXPECT_EQ(log.count("bad_rows.json:7:16: error: des_id 2: an earlier row carries the same"),
+              1);
+    EXPECT_EQ(log.count("bad_rows.json:9:85: error: des_id 3: text choice 4 leads to des_id 99"),
+              1);
+    EXPECT_EQ(log.count("row 1"), 0);  // no zero-based indices
+}
+
+TEST(ChapterScript, ProblemsComeBackAsValuesWithFileLineAndDesID) {
+    Diagnostics found;
+    Result<ChapterScript> script =
+        ChapterScript::parse(readFixture("bad_rows.json"), "bad_rows.json", found);
+    ASSERT_TRUE(script);
+    std::vector<std::string> lines;
+    for (const Diagnostic& d : found) lines.push_back(d.text());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "bad_rows.json:6:58: error: des_id 2: the dialog list is empty: the row "
+                         "shows no line",
+                         "bad_rows.json:7:16: error: des_id 2: an earlier row carries the same "
+                         "des_id, and every link finds that one: this row is never entered by a "
+                         "link",
+                         "bad_rows.json:7:5: warning: des_id 2: no path from the first row reaches "
+                         "this row (nor the row after it, des_id 3)",
+                         "bad_rows.json:9:85: error: des_id 3: text choice 4 leads to des_id 99, "
+                         "which no row carries (taking it enters the first row)",
+                     }));
+}
+
+TEST(ChapterScript, ValuesOfTheWrongTypeArePlacedInTheirRow) {
+    Diagnostics found;
+    Result<ChapterScript> script = ChapterScript::parse(
+        "{\"actionList\": [\n {\"des_id\": 1, \"next_des_id\": 2},\n"
+        " {\"des_id\": 2, \"next_des_id\": \"three\",\n"
+        "  \"action\": {\"dialog\": [{\"type_id\": 8, \"timer\": []}]}}]}",
+        "typed.json", found);
+    ASSERT_TRUE(script);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].text(),
+              "typed.json:3:31: error: des_id 2: actionList[1].next_des_id: expected an integer, "
+              "found a text; the default is kept");
+    EXPECT_EQ(found[1].line, 4);
+    EXPECT_NE(found[1].message.find("dialog[0].timer: expected a number, found an array"),
+              std::string::npos);
 }
 
 TEST(ChapterScript, CompleteRowsMayEndTheChainWithoutAWarning) {
@@ -136,7 +174,7 @@ TEST(ChapterScript, AnEmptyRowListLoadsAndSaysSo) {
     Result<ChapterScript> script = ChapterScript::parse(R"({"actionList": []})", "empty.json");
     ASSERT_TRUE(script);
     EXPECT_EQ(script->RowCount(), 0);
-    EXPECT_EQ(log.count("empty.json: the script has no rows"), 1);
+    EXPECT_EQ(log.count("empty.json:1:1: warning: the script has no rows"), 1);
 }
 
 TEST(ChapterScript, WrongTypesKeepDefaultsAndUnknownKeysAreIgnored) {
