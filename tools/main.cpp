@@ -1,6 +1,7 @@
-// storyloom-tool: authoring verbs (pack, ...). Each verb lives in its own library.
+// storyloom-tool: authoring verbs (pack, lint, ...). Each verb lives in its own library.
 #include <CLI/CLI.hpp>
 
+#include "tools/lint/LintCommand.h"
 #include "tools/pack/PackCommand.h"
 
 int main(int argc, char** argv) {
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     int exitCode = 0;
     sl::tools::addPackCommand(app, exitCode);
+    sl::tools::addLintCommand(app, exitCode);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -4,7 +4,7 @@
 
 #include "platform/package/Package.h"
 #include "platform/package/TestFiles.h"
-#include "tools/pack/PackageSource.h"
+#include "tools/source/PackageSource.h"
 #include "tools/pack/Packer.h"
 
 namespace sl::tools {

@@ -24,9 +24,11 @@ void addPackCommand(CLI::App& app, int& exitCode) {
         for (const std::string& w : report.warnings)
             std::fprintf(stderr, "warning: %s\n", w.c_str());
         for (const std::string& e : report.errors) std::fprintf(stderr, "error: %s\n", e.c_str());
+        for (const Diagnostic& d : report.lint) std::fprintf(stderr, "%s\n", d.text().c_str());
         if (!report.written) {
-            std::fprintf(stderr, "pack: %zu problem%s, %s not written\n", report.errors.size(),
-                         report.errors.size() == 1 ? "" : "s",
+            std::size_t problems = report.errors.size() + errorCount(report.lint);
+            std::fprintf(stderr, "pack: %zu problem%s, %s not written\n", problems,
+                         problems == 1 ? "" : "s",
                          options->output.generic_string().c_str());
             exitCode = 1;
             return;

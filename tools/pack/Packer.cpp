@@ -1,6 +1,7 @@
 #include "tools/pack/Packer.h"
 
 #include <fstream>
+#include <map>
 #include <iterator>
 #include <set>
 
@@ -9,7 +10,8 @@
 #include "platform/template/TemplateDocument.h"
 #include "platform/json/Diagnostic.h"
 #include "platform/json/JsonPlaces.h"
-#include "tools/pack/PackageSource.h"
+#include "tools/lint/Linter.h"
+#include "tools/source/PackageSource.h"
 
 namespace sl::tools {
 namespace {
@@ -84,6 +86,21 @@ void writeDepfile(const PackOptions& options, const PackageSource& source) {
     out << "\n";
 }
 
+// The checked assets as lint sees them, their text read from the bytes already in memory.
+LintPackage lintView(const PackageSource& source, const std::vector<Checked>& checked) {
+    std::vector<LintAsset> assets;
+    std::map<std::string, const std::vector<std::uint8_t>*> bytes;
+    for (const Checked& c : checked) {
+        assets.push_back({c.source->kind, c.source->name, shown(c.source->file)});
+        bytes[shown(c.source->file)] = &c.bytes;
+    }
+    return LintPackage(source.name, std::move(assets),
+                       [bytes](const LintAsset& a) -> Result<std::string> {
+                           const std::vector<std::uint8_t>& b = *bytes.at(a.file);
+                           return std::string(b.begin(), b.end());
+                       });
+}
+
 }  // namespace
 
 PackReport pack(const PackOptions& options, PackProgress& progress) {
@@ -123,6 +140,9 @@ PackReport pack(const PackOptions& options, PackProgress& progress) {
         checked.push_back({&a, std::move(bytes), std::move(sprites)});
     }
     progress.step(source.assets.size(), "");
+    LintPackage linted = lintView(source, checked);
+    lintPackage(linted, {&linted}, report.lint);
+    sortDiagnostics(report.lint);
 
     PackageWriter writer(source.name, source.version);
     for (Checked& c : checked) {
@@ -134,7 +154,7 @@ PackReport pack(const PackOptions& options, PackProgress& progress) {
     }
     if (source.name.empty() && problems.empty())
         report.errors.push_back(shown(source.listing) + ": no package name");
-    if (!report.errors.empty()) {
+    if (!report.errors.empty() || hasErrors(report.lint)) {
         progress.finish();
         return report;
     }

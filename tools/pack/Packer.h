@@ -1,10 +1,12 @@
 #pragma once
-// `storyloom-tool pack`: checks every asset a listing names and writes the package, or
-// writes nothing and reports every problem at once as "file[:line:column]: message".
+// `storyloom-tool pack`: checks every asset a listing names, lints the chapters and the package
+// as `storyloom-tool lint` does, and writes the package; or writes nothing and reports every
+// problem at once as "file[:line:column]: message".
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/json/Diagnostic.h"
 #include "tools/pack/PackProgress.h"
 
 namespace sl::tools {
@@ -18,6 +20,7 @@ struct PackOptions {
 struct PackReport {
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
+    Diagnostics lint;  // what lint finds in the assets that passed the checks above
     std::string packageName;
     std::size_t assetCount = 0;
     bool written = false;

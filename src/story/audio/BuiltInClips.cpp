@@ -11,15 +11,20 @@
 
 namespace sl {
 
-AudioClipRef loadBuiltInClip(std::string_view name) {
-    static std::set<std::string, std::less<>> reported;
-    AudioDevice& device = Engine::current().service<AudioDevice>();
+std::optional<std::filesystem::path> builtInClipFile(std::string_view name) {
     const std::filesystem::path root = BuiltInResources::shared().root();
     for (const char* ext : {".ogg", ".wav"}) {
-        const std::filesystem::path file = root / (std::string(name) + ext);
+        std::filesystem::path file = root / (std::string(name) + ext);
         std::error_code ec;
-        if (std::filesystem::is_regular_file(file, ec)) return device.loadClip(file.string());
+        if (std::filesystem::is_regular_file(file, ec)) return file;
     }
+    return std::nullopt;
+}
+
+AudioClipRef loadBuiltInClip(std::string_view name) {
+    static std::set<std::string, std::less<>> reported;
+    if (auto file = builtInClipFile(name))
+        return Engine::current().service<AudioDevice>().loadClip(file->string());
     if (reported.emplace(name).second) logInfo("Audio: no built-in clip \"{}\"", name);
     return nullptr;
 }

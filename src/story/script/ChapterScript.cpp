@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/json/JsonPlaces.h"
 #include "platform/json/JsonReader.h"
+#include "story/script/RowPlaces.h"
 #include "story/script/ScriptCheck.h"
 
 namespace sl {
@@ -38,48 +39,6 @@ Diagnostic emptyRowList(std::string_view json, std::string_view source) {
     if (error || !list.is_array())
         return wholeFile(Diagnostic::Kind::error, source, "actionList is not a list of rows");
     return wholeFile(Diagnostic::Kind::warning, source, "the script has no rows");
-}
-
-// Rows start where the elements of `actionList` start; a place belongs to the last row that
-// starts before it.
-class RowPlaces {
-  public:
-    explicit RowPlaces(std::string_view json)
-        : json_(json), starts_(json::elementOffsets(json, {"actionList"})) {}
-
-    int rowAt(size_t offset) const {
-        auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
-        return static_cast<int>(after - starts_.begin()) - 1;
-    }
-    size_t offsetOf(int row, const json::Path& where) const {
-        if (row < 0 || row >= static_cast<int>(starts_.size())) return 0;
-        json::Path path{"actionList", static_cast<size_t>(row)};
-        path.insert(path.end(), where.begin(), where.end());
-        if (!where.empty())
-            if (auto at = json::offsetOf(json_, path)) return *at;
-        return starts_[static_cast<size_t>(row)];
-    }
-
-  private:
-    std::string_view json_;
-    std::vector<size_t> starts_;
-};
-
-void addScriptProblems(const ChapterScript& script, std::string_view json,
-                       std::string_view source, Diagnostics& out) {
-    std::vector<ScriptProblem> problems = checkScript(script);
-    if (problems.empty()) return;
-    RowPlaces places(json);
-    for (ScriptProblem& p : problems) {
-        Diagnostic d;
-        d.kind = p.kind;
-        d.file = std::string(source);
-        d.des_id = p.des_id;
-        d.message = std::move(p.text);
-        d.offset = places.offsetOf(p.rowIndex, p.where);
-        placeDiagnostic(d, json);
-        out.push_back(std::move(d));
-    }
 }
 
 // The mapper's problems learn the des_id of the row they are in.
@@ -120,15 +79,18 @@ Result<ChapterScript> ChapterScript::parse(std::string_view json, std::string_vi
     }
     if (mapped->actionList.empty()) {
         Diagnostic why = emptyRowList(json, source);
-        bool fatal = why.isError();
+        if (why.isError()) {
+            // The mapper's note on the same list would only say it again.
+            diagnostics.push_back(why);
+            return Error{fmt::format("{}: {}", source, why.message)};
+        }
         found.push_back(why);
         diagnostics.insert(diagnostics.end(), found.begin(), found.end());
-        if (fatal) return Error{fmt::format("{}: {}", source, why.message)};
         return ChapterScript(std::move(*mapped));
     }
     ChapterScript script(std::move(*mapped));
     nameRows(script, json, found);
-    addScriptProblems(script, json, source, found);
+    placeProblems(checkScript(script), json, source, found);
     diagnostics.insert(diagnostics.end(), found.begin(), found.end());
     return script;
 }

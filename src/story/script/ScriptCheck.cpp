@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "story/script/ChapterScript.h"
+#include "story/script/RowPlaces.h"
 #include "story/script/ScriptGraph.h"
 
 namespace sl {
@@ -25,6 +26,22 @@ std::vector<ScriptProblem> checkScript(const ChapterScript& script) {
         return a.rowIndex < b.rowIndex;
     });
     return out;
+}
+
+void placeProblems(std::vector<ScriptProblem> problems, std::string_view json,
+                   std::string_view source, Diagnostics& out) {
+    if (problems.empty()) return;
+    RowPlaces places(json);
+    for (ScriptProblem& p : problems) {
+        Diagnostic d;
+        d.kind = p.kind;
+        d.file = std::string(source);
+        if (p.rowIndex >= 0) d.des_id = p.des_id;
+        d.message = std::move(p.text);
+        d.offset = places.offsetOf(p.rowIndex, p.where);
+        placeDiagnostic(d, json);
+        out.push_back(std::move(d));
+    }
 }
 
 }  // namespace sl

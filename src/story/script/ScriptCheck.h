@@ -39,6 +39,11 @@ const std::vector<ScriptCheckFn>& scriptChecks();
 // Every check's problems, in row order.
 std::vector<ScriptProblem> checkScript(const ChapterScript& script);
 
+// Adds the problems of the script mapped from `json` to `out` as diagnostics of `source`, each
+// with its des_id and the line and column of the value it is about.
+void placeProblems(std::vector<ScriptProblem> problems, std::string_view json,
+                   std::string_view source, Diagnostics& out);
+
 namespace checks {
 void duplicateRowIds(const ScriptCheckInput&, std::vector<ScriptProblem>&);
 void emptyDialogLists(const ScriptCheckInput&, std::vector<ScriptProblem>&);

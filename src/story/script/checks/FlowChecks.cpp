@@ -1,7 +1,7 @@
 // Checks of where play can go: rows nothing reaches, jumps that go round, paid-only endings.
 #include <fmt/format.h>
 
-#include <algorithm>
+#include <map>
 
 #include "story/script/ChapterScript.h"
 #include "story/script/ScriptCheck.h"
@@ -10,9 +10,9 @@
 namespace sl::checks {
 namespace {
 
-std::string desIDs(const std::vector<int>& rowsOnPath, const std::vector<ActionList>& rows) {
+std::string desIDs(const std::vector<int>& rowIndices, const std::vector<ActionList>& rows) {
     std::string out;
-    for (int row : rowsOnPath) out += fmt::format("{}{}", out.empty() ? "" : " → ", rows[row].des_id);
+    for (int row : rowIndices) out += fmt::format("{}{}", out.empty() ? "" : ", ", rows[row].des_id);
     return out;
 }
 
@@ -37,43 +37,39 @@ void unreachableRows(const ScriptCheckInput& in, std::vector<ScriptProblem>& out
 }
 
 // Jumps enter their target before it shows anything, so a circle of jumps never shows a line.
-// Each circle is reported once, at its first row in list order.
+// Rows that can reach each other by jumps form one circle, reported once at its first row.
 void loadRowCycles(const ScriptCheckInput& in, std::vector<ScriptProblem>& out) {
     const auto& rows = in.script.Script().actionList;
     int n = in.graph.rowCount();
-    enum Mark : char { fresh, onPath, done };
-    std::vector<Mark> mark(n, fresh);
-    for (int start = 0; start < n; ++start) {
-        if (mark[start] != fresh) continue;
-        // Iterative depth-first walk over jump edges only: (row, next edge to try).
-        std::vector<std::pair<int, size_t>> path{{start, 0}};
-        mark[start] = onPath;
-        while (!path.empty()) {
-            auto& [row, next] = path.back();
-            const auto& edges = in.graph.edgesFrom(row);
-            if (next >= edges.size()) {
-                mark[row] = done;
-                path.pop_back();
-                continue;
-            }
-            const ScriptEdge& e = edges[next++];
-            if (e.kind != ScriptEdge::Kind::jump) continue;
-            if (mark[e.to] == onPath) {
-                std::vector<int> circle;
-                size_t from = 0;
-                while (path[from].first != e.to) ++from;
-                for (size_t k = from; k < path.size(); ++k) circle.push_back(path[k].first);
-                circle.push_back(e.to);
-                int first = *std::min_element(circle.begin(), circle.end() - 1);
-                out.push_back({Diagnostic::Kind::error, first, rows[first].des_id,
-                               {"action", "key_data"},
-                               "load-row jumps can go round in a circle without showing a line: "
-                               "des_id " + desIDs(circle, rows)});
-            } else if (mark[e.to] == fresh) {
-                mark[e.to] = onPath;
-                path.push_back({e.to, 0});
+    std::vector<int> jumping;
+    for (int i = 0; i < n; ++i)
+        if (!in.graph.jumpKey(i).empty()) jumping.push_back(i);
+    // For each row that jumps, the rows its jumps reach (there are few such rows).
+    std::map<int, std::vector<bool>> reach;
+    for (int start : jumping) {
+        std::vector<bool>& seen = reach[start];
+        seen.assign(n, false);
+        std::vector<int> stack{start};
+        while (!stack.empty()) {
+            int row = stack.back();
+            stack.pop_back();
+            for (const ScriptEdge& e : in.graph.edgesFrom(row)) {
+                if (e.kind != ScriptEdge::Kind::jump || seen[e.to]) continue;
+                seen[e.to] = true;
+                stack.push_back(e.to);
             }
         }
+    }
+    std::vector<bool> reported(n, false);
+    for (int row : jumping) {
+        if (reported[row] || !reach[row][row]) continue;
+        std::vector<int> circle;
+        for (int other : jumping)
+            if (reach[row][other] && reach[other][row]) circle.push_back(other);
+        for (int member : circle) reported[member] = true;
+        out.push_back({Diagnostic::Kind::error, row, rows[row].des_id, {"action", "key_data"},
+                       "load-row jumps can go round in a circle without showing a line: through "
+                       "des_id " + desIDs(circle, rows)});
     }
 }
 

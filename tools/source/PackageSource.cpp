@@ -1,4 +1,4 @@
-#include "tools/pack/PackageSource.h"
+#include "tools/source/PackageSource.h"
 
 #include <nlohmann/json.hpp>
 
