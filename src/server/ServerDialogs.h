@@ -16,6 +16,8 @@ class ServerDialogs {
                              std::function<void()> onButton) = 0;
     // Back to "SplashScene" through the loading screen.
     virtual void restartAtSplash() = 0;
+    // The connecting overlay over the screen while a paying request runs.
+    virtual void setConnecting(bool /*shown*/) {}
 
     // The installed screens; a HeadlessServerDialogs of the process when none is.
     static ServerDialogs& installed();

@@ -1,5 +1,7 @@
 #include "support/GameServerProcess.h"
 
+#include "platform/package/PackageWriter.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -38,6 +40,33 @@ std::filesystem::path newFolder() {
     return path;
 }
 
+// Row 5 offers text choices 1 (free) and 2 (`gems` diamonds).
+std::string pricedChapter(int chapter, int gems) {
+    nlohmann::json choice = {{"type_id", 1},
+                             {"text_choice",
+                              {{{"choice_id", 1}, {"choice_next_desc_id", 9}, {"gem", 0}},
+                               {{"choice_id", 2}, {"choice_next_desc_id", 9}, {"gem", gems}}}}};
+    nlohmann::json script = {{"book_id", 1},
+                             {"chapter_id", chapter},
+                             {"actionList",
+                              {{{"des_id", 1}, {"next_des_id", 5}},
+                               {{"des_id", 5}, {"next_des_id", 9}, {"action", {{"dialog", {choice}}}}},
+                               {{"des_id", 9}, {"action", {{"dialog", {{{"type_id", 8}}}}}}}}}};
+    return script.dump();
+}
+
+void writePricedBook(const std::filesystem::path& file) {
+    PackageWriter writer("book_1.en", 1);
+    for (auto [chapter, gems] : {std::pair{1, kPaidChoiceGems}, std::pair{2, kDearChoiceGems}}) {
+        std::string text = pricedChapter(chapter, gems);
+        std::string name = "Chapter " + std::to_string(chapter);
+        ASSERT_TRUE(writer.add(AssetKind::text, name, "text/" + name + ".json",
+                               std::vector<std::uint8_t>(text.begin(), text.end())));
+    }
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(writer.write(file));
+}
+
 }  // namespace
 
 GameServerProcess::GameServerProcess() : data_(newFolder()) {
@@ -45,6 +74,7 @@ GameServerProcess::GameServerProcess() : data_(newFolder()) {
     for (const char* name : {"game_config.json", "book_list.json"})
         std::filesystem::copy_file(sample / name, data_ / name);
     writeSettings(false);
+    writePricedBook(data_ / "content/common/1.0.0/book_1.en");
     start();
 }
 
@@ -71,10 +101,10 @@ void GameServerProcess::writeSettings(bool maintenance) {
 
 void GameServerProcess::setMaintenance(bool on) {
     writeSettings(on);
-    // The server notices a change by the file's time; make sure it differs.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The server notices a change by the file's time, looking at most once a second.
     auto t = std::filesystem::last_write_time(data_ / "settings.json");
     std::filesystem::last_write_time(data_ / "settings.json", t + std::chrono::seconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 }
 
 void GameServerProcess::start() {
@@ -111,7 +141,9 @@ void GameServerProcess::start() {
 
 void GameServerProcess::stop() {
     if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
+    // Killed outright: a graceful stop waits for the game's idle keep-alive connections, and
+    // the database is committed before every answer anyway.
+    ::kill(pid_, SIGKILL);
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;

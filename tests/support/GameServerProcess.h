@@ -1,7 +1,7 @@
 #pragma once
 // A real storyloom-server for tests of the game's side: the program itself on an ephemeral
 // loopback port, with a temporary data folder (the sample configuration and known secrets)
-// and its SQLite database. It can be stopped and started again on the same port, switched to
+// and its SQLite database, serving a small book 1 with priced choices. It can be stopped and started again on the same port, switched to
 // maintenance, and asked directly what it holds.
 #include <nlohmann/json.hpp>
 
@@ -17,6 +17,10 @@ namespace sl::test {
 
 inline constexpr const char* kTestReceiptSecret = "test-receipt-secret";
 inline constexpr const char* kTestSocialSecret = "test-social-secret";
+// The served book 1 offers, in row 5 of chapters 1 and 2, a text choice 2 at these prices;
+// a new player starts with 10 diamonds and 5 keys (the sample configuration).
+inline constexpr int kPaidChoiceGems = 4;
+inline constexpr int kDearChoiceGems = 50;
 
 struct LedgerRow {
     std::string currency, action, detail;
@@ -35,7 +39,7 @@ class GameServerProcess {
     int port() const { return port_; }
     const std::filesystem::path& dataDir() const { return data_; }
 
-    // SIGTERM and wait; start() brings it back on the same port with the same database.
+    // Kills it; start() brings it back on the same port with the same database.
     void stop();
     void start();
     bool running() const { return pid_ > 0; }
