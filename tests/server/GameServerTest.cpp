@@ -105,12 +105,17 @@ TEST_F(GameServerTest, TheReporterChargesABookStartOnceAndAnswersTheCode) {
     EXPECT_EQ(std::count_if(ledger.begin(), ledger.end(), [](auto& r) { return r.action == "book_start"; }), 1);
 
     // Out of keys: "104" raises NotEnoughKey and the caller hears "104".
-    for (int i = 0; i < 4; ++i) {
-        reporter.updateUserActionAPI("book_start", "", GameData::chapterPrice, answer);
+    auto spend = [&](const char* type, int chapter) {
+        GameData::selectedChapterID = chapter;
+        reporter.updateUserActionAPI(type, "", GameData::chapterPrice, answer);
         ASSERT_TRUE(runUntil([&] { return !reporter.requestInFlight(); }));
-    }
-    reporter.updateUserActionAPI("book_start", "", GameData::chapterPrice, answer);
-    ASSERT_TRUE(runUntil([&] { return !reporter.requestInFlight(); }));
+    };
+    spend("book_start", 2);
+    spend("book_start", 3);
+    spend("chapter_reset", 1);
+    spend("chapter_reset", 2);
+    EXPECT_EQ(serverCount("key_count"), 0);
+    spend("chapter_reset", 3);
     EXPECT_EQ(answers.back(), "104");
     EXPECT_EQ(events, std::vector<std::string>{std::string(EventNames::NotEnoughKey)});
     EXPECT_EQ(serverCount("key_count"), 0);
