@@ -1,6 +1,6 @@
 #include "backend/content/ChoicePriceCatalog.h"
 
-#include "backend/content/PackageArchive.h"
+#include "platform/package/Package.h"
 
 #include <fmt/format.h>
 
@@ -20,10 +20,10 @@ Result<std::shared_ptr<const ChapterPrices>> PackageChoicePrices::chapter(const 
         std::lock_guard lock(mutex_);
         if (auto found = cache_.find(cacheKey); found != cache_.end()) return found->second;
     }
-    auto archive = PackageArchive::open((*file)->bytes);
-    if (!archive) return Error{packageName + ": " + archive.error()};
-    auto script = archive->read("text", fmt::format("Chapter {}", key.chapterId));
-    if (!script) return Error{packageName + ": " + script.error()};
+    auto package = Package::open((*file)->path);
+    if (!package) return Error{package.error()};
+    auto script = (*package)->loadText(fmt::format("Chapter {}", key.chapterId));
+    if (!script) return Error{script.error()};
     auto prices = reader_(*script);
     if (!prices)
         return Error{fmt::format("{} chapter {}: {}", packageName, key.chapterId, prices.error())};

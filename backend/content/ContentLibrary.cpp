@@ -1,6 +1,9 @@
 #include "backend/content/ContentLibrary.h"
 
 #include "backend/game/Crypto.h"
+#include "platform/core/Log.h"
+#include "platform/package/EntryPath.h"
+#include "platform/package/Package.h"
 
 #include <chrono>
 #include <fstream>
@@ -18,11 +21,6 @@ std::int64_t unixSeconds(fs::file_time_type t) {
     auto sys = system_clock::now() +
                duration_cast<system_clock::duration>(t - fs::file_time_type::clock::now());
     return duration_cast<seconds>(sys.time_since_epoch()).count();
-}
-
-std::uint32_t versionOf(const std::string& sha256Hex) {
-    std::uint32_t v = static_cast<std::uint32_t>(std::stoul(sha256Hex.substr(0, 8), nullptr, 16));
-    return v == 0 ? 1 : v;  // 0 means "not listed" to the game
 }
 
 }  // namespace
@@ -43,7 +41,8 @@ bool ContentLibrary::isPlainName(std::string_view s) {
 Result<std::shared_ptr<const PackageFile>> ContentLibrary::package(std::string_view folder,
                                                                    std::string_view patch,
                                                                    std::string_view name) {
-    if ((!folder.empty() && !isPlainName(folder)) || !isPlainName(patch) || !isPlainName(name))
+    if ((!folder.empty() && !isPlainName(folder)) || !isPlainName(patch) ||
+        !isPlainPackageName(name))
         return Error{"not a package path"};
     std::error_code ec;
     if (!folder.empty()) {
@@ -70,7 +69,30 @@ Result<std::shared_ptr<const PackageFile>> ContentLibrary::load(const fs::path& 
         if (found != cache_.end() && found->second->stamp == modified &&
             found->second->bytes.size() == size)
             return found->second;
+        auto refused = refused_.find(path);
+        if (refused != refused_.end() && refused->second.stamp == modified &&
+            refused->second.size == size)
+            return Error{refused->second.problem};
     }
+    auto file = read(path, modified);
+    std::lock_guard lock(mutex_);
+    if (!file) {
+        logError("The package {} is not served: {}", path.string(), file.error());
+        refused_[path] = {modified, size, file.error()};
+        cache_.erase(path);
+        return file;
+    }
+    refused_.erase(path);
+    cache_[path] = *file;
+    return file;
+}
+
+Result<std::shared_ptr<const PackageFile>> ContentLibrary::read(const fs::path& path,
+                                                                fs::file_time_type stamp) {
+    auto package = Package::open(path);
+    if (!package) return Error{package.error()};
+    if ((*package)->name() != path.filename().string())
+        return Error{"its manifest names the package \"" + (*package)->name() + "\""};
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -79,12 +101,10 @@ Result<std::shared_ptr<const PackageFile>> ContentLibrary::load(const fs::path& 
     file->path = path;
     file->bytes = std::move(bytes).str();
     file->sha256 = sha256Hex(file->bytes);
-    file->version = versionOf(file->sha256);
-    file->modified = unixSeconds(modified);
-    file->stamp = modified;
-    std::lock_guard lock(mutex_);
-    cache_[path] = file;
-    return std::shared_ptr<const PackageFile>(file);
+    file->version = (*package)->version();
+    file->modified = unixSeconds(stamp);
+    file->stamp = stamp;
+    return std::shared_ptr<const PackageFile>(std::move(file));
 }
 
 std::vector<std::string> ContentLibrary::packageNames(std::string_view patch) const {
@@ -95,7 +115,7 @@ std::vector<std::string> ContentLibrary::packageNames(std::string_view patch) co
         if (!fs::is_directory(dir, ec)) return;
         for (const auto& entry : fs::directory_iterator(dir, ec)) {
             std::string name = entry.path().filename().string();
-            if (entry.is_regular_file(ec) && isPlainName(name)) names.insert(name);
+            if (entry.is_regular_file(ec) && isPlainPackageName(name)) names.insert(name);
         }
     };
     for (const auto& folder : fs::directory_iterator(root_, ec)) addFrom(folder.path() / patch);

@@ -1,6 +1,7 @@
 #include "BenchServer.h"
 
 #include "LoadClient.h"
+#include "platform/package/PackageWriter.h"
 
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
@@ -97,8 +98,16 @@ BenchServer::BenchServer(Store store, int startKeys) {
               R"({"banner_list": [], "category_list": [{"category_id": 1, "book_list": [
                   {"book_id": 1, "category_id": 1, "chapter_id": 1, "released_chapter": 3,
                    "total_chapter": 3}]}]})");
-    // About the size of a small package: the baseline measures the HTTP layer, not the disk.
-    writeFile(dir_ / "content" / "common" / "1.0.0" / "master", std::string(2048, 'p'));
+    // A package of about 2 KiB: the baseline measures the HTTP layer, not the disk.
+    PackageWriter master("master", 1);
+    std::vector<std::uint8_t> filler(2048);
+    for (size_t i = 0; i < filler.size(); ++i) filler[i] = static_cast<std::uint8_t>(i * 131 + 7);
+    std::filesystem::create_directories(dir_ / "content" / "common" / "1.0.0");
+    if (!master.add(AssetKind::image, "filler", "images/filler.png", std::move(filler)).ok() ||
+        !master.write(dir_ / "content" / "common" / "1.0.0" / "master").ok()) {
+        error_ = "cannot write the baseline package";
+        return;
+    }
 
     ServerOptions options;
     options.dataDir = dir_;

@@ -46,7 +46,7 @@ void BM_StaticFileBaseline(benchmark::State& state) {
     plan.duration = loadDuration();
     plan.request = [&](int, std::int64_t) { return request; };
     plan.accept = [](int status, const std::string& body) {
-        return status == 200 && body.size() == 2048;
+        return status == 200 && body.size() > 2048;
     };
     LoadResult result;
     for (auto _ : state) result = runLoad(plan);

@@ -9,10 +9,10 @@
 namespace sl::backend::test {
 
 void writePackage(const std::filesystem::path& file, const std::string& packageName,
-                  const std::vector<TestAsset>& assets) {
+                  const std::vector<TestAsset>& assets, unsigned version) {
     std::filesystem::create_directories(file.parent_path());
     nlohmann::json manifest = {
-        {"name", packageName}, {"version", 1}, {"assets", nlohmann::json::array()}};
+        {"name", packageName}, {"version", version}, {"assets", nlohmann::json::array()}};
     for (const auto& a : assets)
         manifest["assets"].push_back(
             {{"kind", a.kind},
@@ -25,11 +25,12 @@ void writePackage(const std::filesystem::path& file, const std::string& packageN
     int error = 0;
     zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(zip, nullptr) << "cannot create " << file;
-    // libzip reads the buffers at zip_close, so they must stay alive until then.
+    // libzip reads the buffers at zip_close, so they must stay alive until then. Names go in
+    // raw, so hostile ones (control characters) can be written too.
     for (const auto& [path, bytes] : entries) {
         zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
         ASSERT_NE(source, nullptr);
-        ASSERT_GE(zip_file_add(zip, path.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8), 0)
+        ASSERT_GE(zip_file_add(zip, path.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_RAW), 0)
             << zip_strerror(zip);
     }
     ASSERT_EQ(zip_close(zip), 0);

@@ -16,7 +16,7 @@ struct TestAsset {
 
 // Entries are written exactly as given, including hostile paths, so refusals can be tested.
 void writePackage(const std::filesystem::path& file, const std::string& packageName,
-                  const std::vector<TestAsset>& assets);
+                  const std::vector<TestAsset>& assets, unsigned version = 1);
 
 // A chapter script whose row 5 offers text choices 1 (free) and 2 (`textGem` diamonds), and
 // whose row 9 offers image choices 1 (`imageGem` diamonds) and 2 (free).

@@ -1,4 +1,5 @@
 #include "ApiTest.h"
+#include "PackageBuilder.h"
 #include "backend/game/Crypto.h"
 
 namespace sl::backend::test {
@@ -122,7 +123,7 @@ TEST_P(ProgressApi, AnEditedBookListIsServedWithoutARestart) {
     EXPECT_EQ(r.json["category_list"][0]["book_list"][0]["book_id"], 9);
 }
 
-TEST_P(ProgressApi, TheConfigListsPackagesWithVersionsAndDigestsFromTheFiles) {
+TEST_P(ProgressApi, TheConfigListsPackagesWithTheirOwnVersionsAndDigestsOfTheFiles) {
     Player p = server.newPlayer();
     Reply other = server.post("game_config_api", TestServer::as(p));
     ASSERT_EQ(other.code(), "200");
@@ -133,7 +134,9 @@ TEST_P(ProgressApi, TheConfigListsPackagesWithVersionsAndDigestsFromTheFiles) {
     ASSERT_EQ(bundles.size(), 2u);
     EXPECT_EQ(bundles[0]["asset_name"], "book_1.en");
     EXPECT_EQ(bundles[0]["language_code"], "en");
+    EXPECT_EQ(bundles[0]["asset_bundle_version"], 1);
     EXPECT_EQ(bundles[1]["asset_name"], "master");
+    EXPECT_EQ(bundles[1]["asset_bundle_version"], 3);
 
     // The served file is the one described, and the phone platform has its own master.
     Reply file = server.get("/content/Windows/1.0.0/master");
@@ -144,15 +147,21 @@ TEST_P(ProgressApi, TheConfigListsPackagesWithVersionsAndDigestsFromTheFiles) {
     Reply phoneConfig = server.post("game_config_api", iosFields);
     const auto& phoneMaster = phoneConfig.json["asset_bundle_data"][1];
     EXPECT_NE(phoneMaster["sha256"], bundles[1]["sha256"]);
-    EXPECT_NE(phoneMaster["ios_asset_bundle_version"], phoneMaster["asset_bundle_version"]);
-    EXPECT_EQ(phoneMaster["asset_bundle_version"], bundles[1]["asset_bundle_version"]);
-    EXPECT_GT(bundles[1]["asset_bundle_version"].get<std::uint32_t>(), 0u);
+    EXPECT_EQ(phoneMaster["ios_asset_bundle_version"], 4);
+    EXPECT_EQ(phoneMaster["asset_bundle_version"], 3);
 
-    // A changed package gets a new version.
-    server.writeData("content/common/1.0.0/master", "different bytes");
+    // A new build of a package is listed with its version; a file that is no package the
+    // game could read is neither listed nor served.
+    writePackage(server.dataDir() / "content/common/1.0.0/master", "master",
+                 {{"text", "language_en", "language_en.json", R"({"a":1})", ""}}, 9);
     Reply changed = server.post("game_config_api", TestServer::as(p));
-    EXPECT_NE(changed.json["asset_bundle_data"][1]["asset_bundle_version"],
-              bundles[1]["asset_bundle_version"]);
+    EXPECT_EQ(changed.json["asset_bundle_data"][1]["asset_bundle_version"], 9);
+    server.writeData("content/common/1.0.0/master", "different bytes");
+    Reply broken = server.post("game_config_api", TestServer::as(p));
+    const auto& brokenMaster = broken.json["asset_bundle_data"][1];
+    EXPECT_EQ(brokenMaster["asset_bundle_version"], 0) << broken.body;  // the phone's is fine
+    EXPECT_FALSE(brokenMaster.contains("sha256")) << broken.body;
+    EXPECT_EQ(server.get("/content/Windows/1.0.0/master").status, 404);
 }
 
 STORYLOOM_ON_BOTH_DATABASES(ProgressApi);

@@ -1,5 +1,6 @@
 // The storyloom-server program itself: its options, its start-up message and how it stops.
 #include "HttpClient.h"
+#include "PackageBuilder.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +153,8 @@ TEST(ServerProcess, TheSampleDataFolderServesTheDemoBook) {
                           std::filesystem::copy_options::recursive);
     // The build's packages/ folder: packages beside their dependency files.
     TemporaryFolder built;
-    std::ofstream(built.path() / "book_1.en") << "demo package";
+    writePackage(built.path() / "book_1.en", "book_1.en",
+                 {{"text", "Chapter 1", "text/Chapter 1.json", "{}", ""}});
     std::ofstream(built.path() / "book_1.en.d") << "book_1.en: sources";
     auto log = folder.path() / "log.txt";
     pid_t pid = start(
@@ -178,7 +180,7 @@ TEST(ServerProcess, TheSampleDataFolderServesTheDemoBook) {
     EXPECT_EQ(config["asset_bundle_data"][0]["asset_name"], "book_1.en");
     auto package = httpExchange(port, "GET", "/content/Android/1.0.0/book_1.en");
     ASSERT_TRUE(package);
-    EXPECT_EQ(package->body, "demo package");
+    EXPECT_EQ(package->body, readFile(built.path() / "book_1.en"));
     auto start =
         post("update_user_action_api",
              auth + "&action_type=book_start&action_content=&book_id=1&chapter_id=3&price=" +

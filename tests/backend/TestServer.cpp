@@ -119,9 +119,9 @@ void TestServer::writeDefaults() {
         {{"text", "Chapter 1", "text/Chapter 1.json", pricedChapterScript(1, 1, 4, 6), ""},
          {"text", "Chapter 2", "text/Chapter 2.json", pricedChapterScript(1, 2, 50, 1), ""}});
     writePackage(common / "master", "master",
-                 {{"text", "language_en", "language_en.json", "{}", ""}});
+                 {{"text", "language_en", "language_en.json", "{}", ""}}, 3);
     writePackage(data_.path() / "content" / "IOS" / "1.0.0" / "master", "master",
-                 {{"text", "language_en", "language_en.json", R"({"ios":1})", ""}});
+                 {{"text", "language_en", "language_en.json", R"({"ios":1})", ""}}, 4);
 }
 
 Reply TestServer::postBody(const std::string& path, const std::string& body) {

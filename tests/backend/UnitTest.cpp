@@ -2,8 +2,8 @@
 #include "PackageBuilder.h"
 #include "TestDatabase.h"
 #include "backend/content/ContentLibrary.h"
-#include "backend/content/PackageArchive.h"
 #include "backend/content/ScriptPrices.h"
+#include "backend/game/Crypto.h"
 #include "backend/game/EconomyService.h"
 #include "backend/game/TimeText.h"
 #include "backend/game/Wallet.h"
@@ -134,38 +134,39 @@ TEST(ServerAnswerText, ShieldsTheFailureMarkersInValuesOnly) {
     EXPECT_NO_THROW(dumpJson(Json{{"game_name", std::string("\xff\xfe")}}));
 }
 
-TEST(ServerPackagePaths, EntryNamesThatCouldLeaveThePackageAreRefused) {
-    for (const char* bad :
-         {"../evil", "a/../../evil", "/etc/passwd", "a\\b", "C:evil", "", "a//b", "./a", "a/.."})
-        EXPECT_FALSE(PackageArchive::isSafeEntryName(bad)) << bad;
-    for (const char* good : {"manifest.json", "text/Chapter 1.json", "images/a..b.png"})
-        EXPECT_TRUE(PackageArchive::isSafeEntryName(good)) << good;
+TEST(ServerPackagePaths, FolderSegmentsThatCouldLeaveTheirFolderAreRefused) {
     for (const char* bad : {"..", ".", "", "a/b", "a\\b", "a b"})
         EXPECT_FALSE(ContentLibrary::isPlainName(bad)) << bad;
 }
 
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-TEST(ServerPackageReading, AManifestWithAnEscapingPathOrAWrongDigestIsNotTrusted) {
+// The server serves what the game can read, by the game's own reader's rules.
+TEST(ServerPackageReading, PackagesTheGameWouldRefuseAreNeitherListedNorServed) {
     test::TemporaryFolder folder;
-    test::writePackage(folder.path() / "evil", "book_1.en",
-                       {{"text", "Chapter 1", "../Chapter 1.json", "{}", ""}});
-    auto evil = PackageArchive::open(readFile(folder.path() / "evil"));
-    ASSERT_FALSE(evil.ok());
-    EXPECT_NE(evil.error().find("unsafe"), std::string::npos);
+    const auto patch = folder.path() / "common" / "1.0.0";
+    const test::TestAsset chapter{"text", "Chapter 1", "text/c1.json", "{}", ""};
+    struct Case {
+        const char* name;
+        std::string manifestName;
+        test::TestAsset asset;
+    };
+    const Case cases[] = {
+        {"escaping", "escaping", {"text", "Chapter 1", "../Chapter 1.json", "{}", ""}},
+        {"control", "control", {"text", "Chapter 1", "text/c\x01.json", "{}", ""}},
+        {"kind", "kind", {"movie", "Chapter 1", "text/c1.json", "{}", ""}},
+        {"digest", "digest", {"text", "Chapter 1", "text/c1.json", "{}", "not-a-digest"}},
+        {"renamed", "book_9.en", chapter},
+    };
+    for (const Case& c : cases) test::writePackage(patch / c.name, c.manifestName, {c.asset});
+    std::ofstream(patch / "notzip") << "not a zip";
+    test::writePackage(patch / "good", "good", {chapter}, 12);
 
-    test::writePackage(folder.path() / "forged", "book_1.en",
-                       {{"text", "Chapter 1", "text/c1.json", "{}", std::string(64, '0')}});
-    std::string bytes = readFile(folder.path() / "forged");
-    auto forged = PackageArchive::open(bytes);
-    ASSERT_TRUE(forged.ok()) << forged.error();
-    EXPECT_FALSE(forged->read("text", "Chapter 1").ok());
-    EXPECT_FALSE(PackageArchive::open("not a zip").ok());
+    ContentLibrary library(folder.path());
+    for (const char* name : {"escaping", "control", "kind", "digest", "renamed", "notzip"})
+        EXPECT_FALSE(library.package("Windows", "1.0.0", name).ok()) << name;
+    auto good = library.package("Windows", "1.0.0", "good");
+    ASSERT_TRUE(good.ok()) << good.error();
+    EXPECT_EQ((*good)->version, 12u);
+    EXPECT_EQ((*good)->sha256, sha256Hex((*good)->bytes));
 }
 
 TEST(ServerScriptPrices, ReadsTextAndImageChoicePricesOfEachRowsLine) {
