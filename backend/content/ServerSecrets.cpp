@@ -37,11 +37,19 @@ Status writeRandomSecrets(const std::filesystem::path& file) {
     nlohmann::json secrets = {{"receipt_secret", randomHex(32)},
                               {"social_login_secret", randomHex(32)}};
     const std::string text = secrets.dump(2) + "\n";
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return Error{"cannot write " + file.string() + ": " + std::strerror(errno)};
+    // Written aside and linked into place, so a server starting beside this one on the same
+    // folder reads either no file or the whole of it, and the first one's secrets win.
+    const std::filesystem::path aside = file.string() + "." + randomHex(8) + ".new";
+    int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return Error{"cannot write " + aside.string() + ": " + std::strerror(errno)};
     bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     bool closed = ::close(fd) == 0;
-    if (!written || !closed) return Error{"cannot write " + file.string()};
+    int linked = written && closed ? ::link(aside.c_str(), file.c_str()) : -1;
+    int linkError = errno;
+    ::unlink(aside.c_str());
+    if (!written || !closed) return Error{"cannot write " + aside.string()};
+    if (linked != 0 && linkError != EEXIST)
+        return Error{"cannot write " + file.string() + ": " + std::strerror(linkError)};
     return success();
 }
 

@@ -24,7 +24,7 @@ Result<ServerSecrets> parseServerSecrets(const std::string& json);
 std::string secretProblem(const char* name, const std::string& value);
 
 // Writes a new secrets file with random secrets, readable and writable by its owner only.
-// Never replaces an existing file.
+// Never replaces an existing file (one made meanwhile by another server is kept).
 Status writeRandomSecrets(const std::filesystem::path& file);
 
 }  // namespace sl::backend
