@@ -72,16 +72,17 @@ std::string urlEncode(const Fields& fields) {
     return out;
 }
 
-TestServer::TestServer(DatabaseKind kind) : db_(kind) {
+TestServer::TestServer(DatabaseKind kind, const std::function<void(ServerOptions&)>& adjust)
+    : db_(kind) {
     writeDefaults();
     ServerOptions options;
     options.dataDir = data_.path();
     options.database = db_.location();
     options.databaseConnections = 4;
     options.http.port = 0;
-    options.http.threads = 64;
     options.http.accessLogPath = (data_.path() / "access.log").string();
     options.recheckFiles = std::chrono::milliseconds(0);
+    if (adjust) adjust(options);
     auto app = ServerApp::create(options, [this] { return now_.load(); });
     if (!app) {
         ADD_FAILURE() << "the server did not start: " << app.error();

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -37,7 +38,9 @@ std::string urlEncode(const Fields& fields);
 
 class TestServer {
   public:
-    explicit TestServer(DatabaseKind kind);
+    // `adjust` may change the options (limits, deadlines) before the server starts.
+    explicit TestServer(DatabaseKind kind,
+                        const std::function<void(ServerOptions&)>& adjust = nullptr);
     ~TestServer();
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
