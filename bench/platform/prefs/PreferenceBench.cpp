@@ -1,4 +1,4 @@
-// What one durable set costs (its own WAL transaction), and a read (from memory).
+// What one set costs (in memory at once, written behind by the store's writer), and a read.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

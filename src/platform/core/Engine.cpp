@@ -13,6 +13,7 @@ Engine::Engine(Clock clock) : clock_(clock), routines_(clock_) {
     previous_ = currentEngine;
     currentEngine = this;
     scenes_ = std::make_unique<SceneManager>();
+    scenes_->setOnSceneChange([this] { announce(Lifecycle::sceneChange); });
 }
 
 Engine::~Engine() {
@@ -78,10 +79,16 @@ void Engine::runFrames(int count) {
 
 void Engine::applicationPause(bool paused) {
     scenes_->forEachComponent([paused](Component& c) { c.runPause(paused); });
+    announce(paused ? Lifecycle::pause : Lifecycle::resume);
 }
 
 void Engine::applicationQuit() {
     scenes_->forEachComponent([](Component& c) { c.runQuit(); });
+    announce(Lifecycle::quit);
+}
+
+void Engine::announce(Lifecycle moment) {
+    for (const Slot& s : services_) s.service->onLifecycle(moment);
 }
 
 }  // namespace sl

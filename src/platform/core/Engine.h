@@ -13,6 +13,8 @@
 namespace sl {
 
 enum class FramePhase { input, update, routines, tweens, render, endOfFrame };
+// Moments when what is kept in memory should reach the disk.
+enum class Lifecycle { pause, resume, quit, sceneChange };
 
 // A part of the engine that lives as long as the engine (renderer, audio, tweens, HTTP…)
 // and may take part in phases of the frame.
@@ -23,6 +25,9 @@ public:
     // A node or component is going away; drop everything that points at it (tweens,
     // hit targets, pending draws).
     virtual void onDestroyed(const void* /*nodeOrComponent*/) {}
+    // After the components have had their pause, resume or quit hooks, and after the old
+    // scene is gone in a scene change.
+    virtual void onLifecycle(Lifecycle /*moment*/) {}
 };
 
 class Engine {
@@ -93,6 +98,7 @@ private:
         EngineService* service;
     };
     void runServices(FramePhase phase);
+    void announce(Lifecycle moment);
     void updateComponents();
 
     Clock clock_;

@@ -41,6 +41,7 @@ std::unique_ptr<Scene> SceneManager::build(const std::string& name) {
 void SceneManager::activate(std::unique_ptr<Scene> scene) {
     std::unique_ptr<Scene> old = std::move(active_);
     old.reset();  // the old scene's hooks run before the new one wakes
+    if (onSceneChange_) onSceneChange_();
     active_ = std::move(scene);
     active_->goLive();
 }

@@ -55,6 +55,8 @@ public:
     void collectUpdatable(std::vector<Component*>& out) const;
     void forEachComponent(const std::function<void(Component&)>& f) const;
     void processDestroyed();
+    // Told after the old scene is gone and before the new one wakes (the engine listens).
+    void setOnSceneChange(std::function<void()> told) { onSceneChange_ = std::move(told); }
 
 private:
     std::unique_ptr<Scene> build(const std::string& name);
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;
     std::vector<std::shared_ptr<SceneLoad>> loads_;
+    std::function<void()> onSceneChange_;
 };
 
 }  // namespace sl

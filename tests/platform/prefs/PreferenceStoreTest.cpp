@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/UserDataFolder.h"
 
@@ -103,14 +106,17 @@ TEST_F(PreferenceStoreTest, DeleteAllEmptiesTheStoreForGood) {
     EXPECT_EQ(again.getInt("C"), 3);
 }
 
-TEST_F(PreferenceStoreTest, EverySetSurvivesAKilledProcess) {
+// A killed process keeps what was committed and what was set more than a moment before.
+TEST_F(PreferenceStoreTest, AKilledProcessLosesAtMostTheLastMoment) {
     pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
         PreferenceStore prefs(folder_);
         for (int i = 0; i < 50; ++i) prefs.setInt("KEY_" + std::to_string(i), i);
-        prefs.setString("LAST", "written");
-        kill(getpid(), SIGKILL);  // no destructor, no flush
+        prefs.commit();
+        prefs.setString("LATER", "written");
+        usleep(200'000);  // well past the moment changes gather for
+        kill(getpid(), SIGKILL);  // no destructor, no commit
         _exit(1);
     }
     int status = 0;
@@ -119,7 +125,52 @@ TEST_F(PreferenceStoreTest, EverySetSurvivesAKilledProcess) {
     PreferenceStore prefs(folder_);
     EXPECT_TRUE(prefs.persistent());
     for (int i = 0; i < 50; ++i) EXPECT_EQ(prefs.getInt("KEY_" + std::to_string(i), -1), i);
-    EXPECT_EQ(prefs.getString("LAST"), "written");
+    EXPECT_EQ(prefs.getString("LATER"), "written");
+}
+
+// With changes held back for long, only the moments that commit put them on disk.
+TEST_F(PreferenceStoreTest, SetsAreSeenAtOnceAndWrittenOnPauseQuitSceneChangeAndCommit) {
+    Engine engine{Clock::fixedStep()};
+    PreferenceStore prefs(folder_, std::chrono::hours(1));
+    // Read by a connection of its own (another store would have this one commit first).
+    auto onDisk = [&](const std::string& key) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2((folder_ / "preferences.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* query = nullptr;
+        sqlite3_prepare_v2(db, "SELECT 1 FROM preferences WHERE key = ?1", -1, &query, nullptr);
+        sqlite3_bind_text(query, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        const bool found = sqlite3_step(query) == SQLITE_ROW;
+        sqlite3_finalize(query);
+        sqlite3_close(db);
+        return found;
+    };
+    const std::pair<const char*, std::function<void()>> moments[] = {
+        {"PAUSE", [&] { engine.applicationPause(true); }},
+        {"QUIT", [&] { engine.applicationQuit(); }},
+        {"SCENE", [&] { engine.scenes().loadScene("next"); }},
+        {"COMMIT", [&] { prefs.commit(); }},
+    };
+    for (const auto& [key, moment] : moments) {
+        prefs.setString(key, "1");
+        EXPECT_EQ(prefs.getString(key), "1") << key;
+        EXPECT_FALSE(onDisk(key)) << key;
+        moment();
+        EXPECT_TRUE(onDisk(key)) << key;
+    }
+    prefs.setString("RESUME", "1");
+    engine.applicationPause(false);  // resuming writes nothing early
+    EXPECT_FALSE(onDisk("RESUME"));
+    prefs.deleteKey("PAUSE");
+    prefs.commit();
+    EXPECT_FALSE(onDisk("PAUSE"));
+}
+
+TEST_F(PreferenceStoreTest, DestroyingTheStoreWritesWhatIsLeft) {
+    {
+        PreferenceStore prefs(folder_, std::chrono::hours(1));
+        prefs.setInt("GEMS", 7);
+    }
+    EXPECT_EQ(PreferenceStore(folder_).getInt("GEMS"), 7);
 }
 
 TEST_F(PreferenceStoreTest, MovesACorruptFileAsideAndGoesOnWithDefaults) {
