@@ -1,6 +1,7 @@
 // storyloom-tool: authoring verbs (pack, lint, ...). Each verb lives in its own library.
 #include <CLI/CLI.hpp>
 
+#include "tools/explore/ExploreCommand.h"
 #include "tools/graph/GraphCommand.h"
 #include "tools/lint/LintCommand.h"
 #include "tools/pack/PackCommand.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     sl::tools::addPackCommand(app, exitCode);
     sl::tools::addLintCommand(app, exitCode);
     sl::tools::addGraphCommand(app, exitCode);
+    sl::tools::addExploreCommand(app, exitCode);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -25,12 +25,13 @@ inline std::string generatedChapter(int rowCount) {
         int place = i % 20;
         if (place == 18) {
             int gem = (i / 20) % 3 == 0 ? 5 : 0;
+            int skip = i + 2 < rowCount ? next + 10 : next;  // the last choice: both to the end
             add(id, next,
                 fmt::format(R"("dialog": [{{"type_id": 1, "char_id": 2, "content": "Choose.", )"
                             R"("text_choice": [{{"choice_id": 1, "choice_next_desc_id": {}, )"
                             R"("choice_content": "Stay"}}, {{"choice_id": 2, )"
                             R"("choice_next_desc_id": {}, "choice_content": "Go", "gem": {}}}]}}])",
-                            next, next + 10, gem));
+                            next, skip, gem));
         } else if (place == 5 && (i / 20) % 5 == 0) {
             add(id, next, line(2, 0, id) + fmt::format(R"(, "key_data": [{{"data_key": )"
                                                        R"("SAVE_generated_route", "data_value": "{}"}}])",

@@ -1,0 +1,11 @@
+#pragma once
+// Adds the "explore" verb: a chapter played headless along every choice combination and
+// random walks, with what it never reached and where it stops.
+#include <CLI/CLI.hpp>
+
+namespace sl::tools {
+
+// Sets `exitCode`: 0 no dead end, 1 a dead end (or the chapter cannot be read).
+void addExploreCommand(CLI::App& app, int& exitCode);
+
+}  // namespace sl::tools
