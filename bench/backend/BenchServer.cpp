@@ -88,13 +88,13 @@ std::string formEncode(const std::vector<std::pair<std::string, std::string>>& f
     return out;
 }
 
-BenchServer::BenchServer(Store store, int startKeys) {
-    dir_ = std::filesystem::temp_directory_path() / randomName("storyloom-bench-");
-    writeFile(dir_ / "game_config.json",
+BenchFolder::BenchFolder(int startKeys)
+    : path_(std::filesystem::temp_directory_path() / randomName("storyloom-bench-")) {
+    writeFile(path_ / "game_config.json",
               R"({"patch_version": "1.0.0", "chapter_price": 1, "max_free_key_count": 5,
                   "each_free_key_time": 1800, "start_key_count": )" +
                   std::to_string(startKeys) + "}");
-    writeFile(dir_ / "book_list.json",
+    writeFile(path_ / "book_list.json",
               R"({"banner_list": [], "category_list": [{"category_id": 1, "book_list": [
                   {"book_id": 1, "category_id": 1, "chapter_id": 1, "released_chapter": 3,
                    "total_chapter": 3}]}]})");
@@ -102,18 +102,28 @@ BenchServer::BenchServer(Store store, int startKeys) {
     PackageWriter master("master", 1);
     std::vector<std::uint8_t> filler(2048);
     for (size_t i = 0; i < filler.size(); ++i) filler[i] = static_cast<std::uint8_t>(i * 131 + 7);
-    std::filesystem::create_directories(dir_ / "content" / "common" / "1.0.0");
+    std::filesystem::create_directories(path_ / "content" / "common" / "1.0.0");
     if (!master.add(AssetKind::image, "filler", "images/filler.png", std::move(filler)).ok() ||
-        !master.write(dir_ / "content" / "common" / "1.0.0" / "master").ok()) {
+        !master.write(path_ / "content" / "common" / "1.0.0" / "master").ok())
         error_ = "cannot write the baseline package";
+}
+
+BenchFolder::~BenchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+BenchServer::BenchServer(Store store, int startKeys) : folder_(startKeys) {
+    if (!folder_.ok()) {
+        error_ = folder_.error();
         return;
     }
-
+    const std::filesystem::path& dir = folder_.path();
     ServerOptions options;
-    options.dataDir = dir_;
+    options.dataDir = dir;
     options.http.port = 0;
     options.http.workers = 96;
-    options.http.accessLogPath = (dir_ / "access.log").string();
+    options.http.accessLogPath = (dir / "access.log").string();
     options.databaseConnections = 64;
     if (store == Store::postgresql) {
         std::string url = benchPostgresUrl();
@@ -148,8 +158,6 @@ BenchServer::~BenchServer() {
     if (thread_.joinable()) thread_.join();
     app_.reset();
     if (!schema_.empty()) runSql(benchPostgresUrl(), "DROP SCHEMA " + schema_ + " CASCADE");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
 }
 
 BenchPlayer BenchServer::newPlayer() {

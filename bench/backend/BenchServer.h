@@ -18,6 +18,24 @@ struct BenchPlayer {
     std::string token;
 };
 
+// A temporary data folder with the demo shelf and a small package, removed afterwards.
+class BenchFolder {
+  public:
+    // `startKeys` is the key count of every new account.
+    explicit BenchFolder(int startKeys = 5);
+    ~BenchFolder();
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+    std::string error_;
+};
+
 class BenchServer {
   public:
     // `startKeys` is the key count of every new account.
@@ -33,7 +51,7 @@ class BenchServer {
     std::int64_t keysOf(const BenchPlayer& player);
 
   private:
-    std::filesystem::path dir_;
+    BenchFolder folder_;
     std::string schema_;
     std::unique_ptr<ServerApp> app_;
     std::thread thread_;

@@ -16,24 +16,6 @@
 namespace sl::backend::bench {
 namespace {
 
-int connectLoopback(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return -1;
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    timeval timeout{10, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 bool sendAll(int fd, const std::string& data) {
     size_t sent = 0;
     while (sent < data.size()) {
@@ -73,6 +55,24 @@ bool readAnswer(int fd, std::string& buffer, int& status, std::string& body) {
 
 }  // namespace
 
+int connectLoopback(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    timeval timeout{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 double LoadResult::percentileMs(double p) const {
     if (latenciesMs.empty()) return 0;
     std::vector<double> sorted = latenciesMs;
@@ -82,14 +82,19 @@ double LoadResult::percentileMs(double p) const {
     return sorted[index];
 }
 
+std::optional<Answer> exchangeOn(int fd, const std::string& request) {
+    std::string buffer;
+    Answer answer;
+    if (!sendAll(fd, request) || !readAnswer(fd, buffer, answer.status, answer.body))
+        return std::nullopt;
+    return answer;
+}
+
 std::optional<Answer> exchangeOnce(int port, const std::string& request) {
     int fd = connectLoopback(port);
     if (fd < 0) return std::nullopt;
-    std::string buffer;
-    Answer answer;
-    bool ok = sendAll(fd, request) && readAnswer(fd, buffer, answer.status, answer.body);
+    auto answer = exchangeOn(fd, request);
     close(fd);
-    if (!ok) return std::nullopt;
     return answer;
 }
 

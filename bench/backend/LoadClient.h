@@ -39,8 +39,12 @@ struct Answer {
     int status = 0;
     std::string body;
 };
+// A loopback connection without Nagle's delay, or -1.
+int connectLoopback(int port);
 // One request on a connection of its own; nullopt when nothing came back.
 std::optional<Answer> exchangeOnce(int port, const std::string& request);
+// One request on an open connection, which stays open.
+std::optional<Answer> exchangeOn(int fd, const std::string& request);
 
 // "POST <path> HTTP/1.1" with a form body, keep-alive.
 std::string formRequest(const std::string& path, const std::string& body);

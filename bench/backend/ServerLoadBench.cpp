@@ -5,6 +5,7 @@
 // Each load runs STORYLOOM_BENCH_SECONDS seconds (default 1, enough for CI's smoke run).
 #include "BenchServer.h"
 #include "LoadClient.h"
+#include "LoadReport.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -17,23 +18,8 @@ namespace {
 
 constexpr int kConnections = 64;
 
-std::chrono::milliseconds loadDuration() {
-    const char* seconds = std::getenv("STORYLOOM_BENCH_SECONDS");
-    double s = seconds ? std::atof(seconds) : 1.0;
-    return std::chrono::milliseconds(static_cast<long>(std::max(0.2, s) * 1000));
-}
-
 bool resultOk(int status, const std::string& body) {
     return status == 200 && body.find("\"result_code\":\"200\"") != std::string::npos;
-}
-
-void report(benchmark::State& state, const LoadResult& r) {
-    state.counters["req_per_s"] = r.requestsPerSecond();
-    state.counters["p50_ms"] = r.percentileMs(50);
-    state.counters["p99_ms"] = r.percentileMs(99);
-    state.counters["requests"] = static_cast<double>(r.requests);
-    state.counters["failures"] = static_cast<double>(r.failures);
-    if (r.failures > 0) state.SkipWithError("some requests failed");
 }
 
 void BM_StaticFileBaseline(benchmark::State& state) {
