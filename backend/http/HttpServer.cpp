@@ -180,7 +180,7 @@ void HttpServer::forget(const HttpSession* session) {
     connections_.remove(session);
 }
 
-void HttpServer::answer(HttpRequest request, std::function<void(HttpAnswer)> done) {
+void HttpServer::answer(const HttpRequest& request, std::function<void(HttpAnswer)> done) {
     std::string_view path = pathOf(request);
     std::string_view endpoint = endpointOf(path);
     if (request.method() == http::verb::post && !endpoint.empty()) {

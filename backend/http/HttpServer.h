@@ -42,7 +42,7 @@ class HttpServer final : private HttpSessionHost {
     bool stopping() const override { return stopping_; }
     void setIdle(const HttpSession* session, bool idle) override;
     void forget(const HttpSession* session) override;
-    void answer(HttpRequest request, std::function<void(HttpAnswer)> done) override;
+    void answer(const HttpRequest& request, std::function<void(HttpAnswer)> done) override;
     void logAccess(const HttpRequest& request, const HttpAnswer& answer, std::string_view remote,
                    std::chrono::microseconds took) override;
 

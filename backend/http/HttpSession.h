@@ -29,7 +29,7 @@ class HttpSessionHost {
     virtual void setIdle(const HttpSession* session, bool idle) = 0;
     virtual void forget(const HttpSession* session) = 0;
     // Answers the request, now or later, on any thread, through `done`.
-    virtual void answer(HttpRequest request, std::function<void(HttpAnswer)> done) = 0;
+    virtual void answer(const HttpRequest& request, std::function<void(HttpAnswer)> done) = 0;
     virtual void logAccess(const HttpRequest& request, const HttpAnswer& answer,
                            std::string_view remote, std::chrono::microseconds took) = 0;
 };
