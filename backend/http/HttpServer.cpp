@@ -25,6 +25,12 @@ int networkThreads(const HttpOptions& options) {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+std::vector<std::unique_ptr<asio::io_context>> makeLoops(int count) {
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    for (int i = 0; i < count; ++i) loops.push_back(std::make_unique<asio::io_context>(1));
+    return loops;
+}
+
 std::vector<std::string_view> splitPath(std::string_view rest) {
     std::vector<std::string_view> parts;
     while (true) {
@@ -70,10 +76,10 @@ HttpServer::HttpServer(ServerContext& context, HttpOptions options)
     : ctx_(context),
       options_(std::move(options)),
       api_(context),
-      io_(networkThreads(options_)),
-      acceptor_(io_),
-      retryAccept_(io_),
-      stopTimer_(io_),
+      loops_(makeLoops(networkThreads(options_))),
+      acceptor_(mainLoop()),
+      retryAccept_(mainLoop()),
+      stopTimer_(mainLoop()),
       workers_(static_cast<std::size_t>(std::max(1, options_.workers))) {
     if (!options_.accessLogPath.empty())
         accessLog_ = std::make_unique<AccessLog>(options_.accessLogPath);
@@ -102,34 +108,37 @@ Result<int> HttpServer::bind() {
 
 void HttpServer::run() {
     if (acceptor_.is_open() && !stopping_) accept();
+    // Every loop runs until the stop has closed the last connection.
+    for (auto& loop : loops_) keepRunning_.push_back(asio::make_work_guard(*loop));
     std::vector<std::thread> threads;
-    for (int i = 1; i < networkThreads(options_); ++i) threads.emplace_back([this] { io_.run(); });
-    io_.run();
+    for (size_t i = 1; i < loops_.size(); ++i)
+        threads.emplace_back([loop = loops_[i].get()] { loop->run(); });
+    mainLoop().run();
     for (auto& t : threads) t.join();
     workers_.join();
     if (accessLog_) accessLog_->flush();
 }
 
 void HttpServer::stop() {
-    asio::post(io_, [this] { beginStop(); });
+    asio::post(mainLoop(), [this] { beginStop(); });
 }
 
 void HttpServer::accept() {
-    acceptor_.async_accept(
-        asio::make_strand(io_), [this](boost::system::error_code ec, tcp::socket socket) {
-            if (stopping_ || ec == asio::error::operation_aborted) return;
-            if (ec) {
-                // Out of file descriptors, most likely: make room and try again shortly.
-                if (auto oldest = connections_.takeOldestIdle()) oldest->close();
-                retryAccept_.expires_after(kAcceptRetry);
-                retryAccept_.async_wait([this](boost::system::error_code waited) {
-                    if (!waited) accept();
-                });
-                return;
-            }
-            admit(std::move(socket));
-            accept();
-        });
+    auto& loop = *loops_[nextLoop_++ % loops_.size()];
+    acceptor_.async_accept(loop, [this](boost::system::error_code ec, tcp::socket socket) {
+        if (stopping_ || ec == asio::error::operation_aborted) return;
+        if (ec) {
+            // Out of file descriptors, most likely: make room and try again shortly.
+            if (auto oldest = connections_.takeOldestIdle()) oldest->close();
+            retryAccept_.expires_after(kAcceptRetry);
+            retryAccept_.async_wait([this](boost::system::error_code waited) {
+                if (!waited) accept();
+            });
+            return;
+        }
+        admit(std::move(socket));
+        accept();
+    });
 }
 
 void HttpServer::admit(tcp::socket socket) {
@@ -159,13 +168,15 @@ void HttpServer::beginStop() {
     finishStop();
 }
 
-// Polls until the last connection is gone; past the grace period the rest are closed.
+// Polls until the last connection is gone, then lets the loops end; past the grace period
+// the rest are closed.
 void HttpServer::finishStop() {
-    if (connections_.size() == 0) return;
-    if (std::chrono::steady_clock::now() >= stopDeadline_) {
-        for (auto& session : connections_.all()) session->close();
+    if (connections_.size() == 0) {
+        for (auto& guard : keepRunning_) guard.reset();
         return;
     }
+    if (std::chrono::steady_clock::now() >= stopDeadline_)
+        for (auto& session : connections_.all()) session->close();
     stopTimer_.expires_after(kStopPoll);
     stopTimer_.async_wait([this](boost::system::error_code ec) {
         if (!ec) finishStop();
@@ -184,11 +195,9 @@ void HttpServer::answer(const HttpRequest& request, std::function<void(HttpAnswe
     std::string_view path = pathOf(request);
     std::string_view endpoint = endpointOf(path);
     if (request.method() == http::verb::post && !endpoint.empty()) {
-        // The work guard keeps the network threads running until the answer is written.
-        asio::post(workers_, [this, endpoint = std::string(endpoint), body = request.body(),
-                              done = std::move(done), work = asio::make_work_guard(io_)] {
-            done(jsonAnswer(handleGuarded(endpoint, body)));
-        });
+        asio::post(workers_,
+                   [this, endpoint = std::string(endpoint), body = request.body(),
+                    done = std::move(done)] { done(jsonAnswer(handleGuarded(endpoint, body))); });
         return;
     }
     if (request.method() == http::verb::get && path.starts_with(kContentPrefix))

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sl::backend {
 
@@ -50,13 +51,19 @@ class HttpServer final : private HttpSessionHost {
     void admit(boost::asio::ip::tcp::socket socket);
     void beginStop();
     void finishStop();
+    boost::asio::io_context& mainLoop() { return *loops_.front(); }
     HttpAnswer content(std::string_view rest);
     ApiReply handleGuarded(const std::string& endpoint, const std::string& body);
 
     ServerContext& ctx_;
     HttpOptions options_;
     GameApi api_;
-    boost::asio::io_context io_;
+    // One event loop per network thread: no two threads contend for one loop's queue, and a
+    // connection's handlers never run at once (no strands needed).
+    std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
+    std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>
+        keepRunning_;
+    std::atomic<std::size_t> nextLoop_ = 0;
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer retryAccept_;
     boost::asio::steady_timer stopTimer_;
