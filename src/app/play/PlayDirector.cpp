@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "app/play/EditorChapter.h"
 #include "app/play/Transcript.h"
 #include "dialogs/ChatDialog.h"
@@ -70,12 +72,15 @@ void PlayDirector::update() {
         if (engine().clock().time() < endAt_) return;
         // The end row shows nothing of its own: its picture is the screen it stops on.
         if (shotPending_ && exitCode() == 0) takeRowScreenshot();
+        reportMissingShots();
         engine().requestQuit();
         return;
     }
     if (!dialogController || !chapter || !chapter->started()) return;
-    int index = dialogController->CurrentActionIndex();
-    if (index != lastIndex_) enterRow(index);
+    if (unsigned entries = dialogController->rowEntries(); entries != lastEntries_) {
+        lastEntries_ = entries;
+        enterRow();
+    }
     if (finished_) return;
     const ActionList* row = dialogController->CurrectAction();
     const DialogActionType* line = row ? row->action.line() : nullptr;
@@ -93,8 +98,17 @@ void PlayDirector::update() {
     if (!shotPending_ && !choicesHandled_ && choicesClickable()) takeScriptedChoice();
 }
 
-void PlayDirector::enterRow(int index) {
-    lastIndex_ = index;
+void PlayDirector::reportMissingShots() const {
+    const ChapterScript* script = dialogController ? dialogController->chapterScript() : nullptr;
+    for (const auto& [desID, file] : rowScreenshots) {
+        if (shotsTaken_.contains(desID)) continue;
+        bool exists = script && script->GetActionIndexbyDesID(desID) >= 0;
+        logWarning("Play: screenshot of des_id {} never taken ({}): {}", desID, file,
+                   exists ? "the play did not stop on that row" : "no row carries that des_id");
+    }
+}
+
+void PlayDirector::enterRow() {
     enteredAt_ = engine().clock().time();
     choicesHandled_ = false;
     if (letRunOut_) {
@@ -107,9 +121,13 @@ void PlayDirector::enterRow(int index) {
     if (transcript)
         transcript(transcriptLine(*row, dialogController->BookID(), dialogController->ChapterID(),
                                   *processors_));
-    shotPending_ = rowScreenshots.contains(row->des_id);
+    bool heldForShot = shotPending_;  // the row before moved on before its picture
+    shotPending_ = rowScreenshots.contains(row->des_id) && !shotsTaken_.contains(row->des_id);
     // Hold the helpers while the row waits for its picture.
-    if (shotPending_) setHelpers(false);
+    if (shotPending_)
+        setHelpers(false);
+    else if (heldForShot)
+        setHelpers(true);
     const DialogActionType* line = row->action.line();
     if (line && line->dialogType() == Utils::DIALOG_TYPE::chapter_complete_dialog)
         end(Outcome::endRow, fmt::format("the chapter reached its end row des_id {}", row->des_id));
@@ -119,12 +137,22 @@ bool PlayDirector::lineFullyShown() const {
     Dialog* active = dialogController->ActiveDialog();
     if (auto* forwarder = dynamic_cast<ChatDialog*>(active)) active = forwarder->chatSystem;
     auto* tappable = dynamic_cast<TapDialog*>(active);
-    // Without a presenter that takes taps (or on a fading row, which takes none) a second on
-    // screen shows the row.
-    if (!tappable || TapDialog::rowAdvancesByItself())
-        return engine().clock().time() - enteredAt_ > 1.0;
+    // Without a presenter that takes taps a second on screen shows the row; a row that moves
+    // on by itself (a fade, the automatic advance) is taken halfway, before it goes.
+    double onScreen = engine().clock().time() - enteredAt_;
+    if (TapDialog::rowAdvancesByItself()) return onScreen > std::min(1.0, selfAdvanceTime() / 2);
+    if (!tappable) return onScreen > 1.0;
     double allowed = tappable->allowTapTime();
     return allowed > 0 && engine().clock().time() >= allowed;
+}
+
+double PlayDirector::selfAdvanceTime() const {
+    const ActionList* row = dialogController->CurrectAction();
+    if (!row) return 0;
+    const SceneActionType& scene = row->action.scene;
+    if (scene.effectType() == Utils::SCENE_EFFECT_TYPE::auto_)
+        return DialogController::autoAdvanceDelay;
+    return scene.effectDuration();
 }
 
 bool PlayDirector::choicesClickable() const {
@@ -148,6 +176,7 @@ void PlayDirector::takeRowScreenshot() {
         logError("Play: {}", problem);
         return;
     }
+    shotsTaken_.insert(desID);
     logInfo("Play: des_id {} written to {}", desID, file);
     if (!finished_) setHelpers(true);
 }

@@ -1,11 +1,13 @@
 #pragma once
-// Drives and watches an authoring play: writes a transcript line for every row entered, takes
-// the scripted choices as they are offered (then leaves them to the automatic chooser or the
-// player), writes the row screenshots once their line is fully shown, and ends the play when
-// the chapter's end row is reached, its default chain runs out (the interpreter switches auto
-// play off there) or it stops on a line nothing can show.
+// Drives and watches an authoring play: writes a transcript line for every row entered (each
+// time it is entered), takes the scripted choices as they are offered (then leaves them to the
+// automatic chooser or the player), writes the row screenshots once their line is fully shown
+// (a row that moves on by itself, halfway to that), and ends the play when the chapter's end
+// row is reached, its default chain runs out (the interpreter switches auto play off there) or
+// it stops on a line nothing can show. Row screenshots never taken are reported at the end.
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,23 +59,27 @@ class PlayDirector : public Component, public AutoPlaySwitch {
     void update() override;
 
   private:
-    void enterRow(int index);
+    void enterRow();
     void takeScriptedChoice();
     void takeRowScreenshot();
     bool lineFullyShown() const;
+    // Seconds until the current row moves on by itself (its fade or automatic advance).
+    double selfAdvanceTime() const;
     bool choicesClickable() const;
     void end(Outcome outcome, std::string message);
     void setHelpers(bool on);
+    void reportMissingShots() const;
 
     Outcome outcome_ = Outcome::playing;
     std::string message_;
     bool finished_ = false;
     double endAt_ = 0;
-    int lastIndex_ = -1;
+    unsigned lastEntries_ = 0;
     double enteredAt_ = 0;
     int rowsEntered_ = 0;
     bool choicesHandled_ = false;
     bool shotPending_ = false;
+    std::set<int> shotsTaken_;  // des_ids
     bool letRunOut_ = false;
     std::size_t nextChoice_ = 0;
     TextProcessorLibrary* processors_ = nullptr;

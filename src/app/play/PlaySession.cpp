@@ -83,6 +83,9 @@ Status PlaySession::open() {
 Status PlaySession::loadChapter() {
     std::string asset = fmt::format("Chapter {}", settings_.chapter);
     auto text = package_->loadText(asset);
+    if (!text && package_->contains(AssetKind::text, asset))
+        return fail(3, fmt::format("{} of {} cannot be read: {}", asset, package_->name(),
+                                   text.error()));
     if (!text) {
         std::string have;
         for (const std::string& name : package_->names(AssetKind::text))

@@ -201,7 +201,10 @@ void DialogController::RedoThisAction() {
 
 void DialogController::DoAction(const ActionList& row) {
     if (!hasRows()) return;
-    if (const ActionList* applied = followJumps(row)) applyRow(*applied);
+    if (const ActionList* applied = followJumps(row)) {
+        ++rowEntries_;
+        applyRow(*applied);
+    }
 }
 
 bool DialogController::processKeys(const std::vector<KeyDataActionType>& keyData) {

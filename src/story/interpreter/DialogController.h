@@ -74,6 +74,8 @@ class DialogController : public Component {
     const ActionList* DefaultNextAction() const;
     int GetActionIndexbyDesID(int desID) const;
     Dialog* ActiveDialog() const { return activeDialog_; }
+    // How many times a row was entered (the same row entered again counts again).
+    unsigned rowEntries() const { return rowEntries_; }
     Dialog* PreviousDialog() const { return previousDialog_; }
 
     // --- operations ---
@@ -128,6 +130,7 @@ class DialogController : public Component {
     Camera2D* camera_ = nullptr;
     CameraEffect* effect_ = nullptr;
     int currentActionIndex_ = 0;
+    unsigned rowEntries_ = 0;
     Dialog* activeDialog_ = nullptr;
     Dialog* previousDialog_ = nullptr;
 

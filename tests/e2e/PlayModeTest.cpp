@@ -1,0 +1,82 @@
+// Authoring plays of small chapters made for the case, and of the demo book's rows that move on
+// by themselves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e/PlaySupport.h"
+#include "platform/core/Log.h"
+#include "platform/package/PackageFixtures.h"
+#include "platform/package/PackageWriter.h"
+#include "platform/package/Sha256.h"
+#include "platform/package/TestFiles.h"
+
+namespace sl::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path packChapter(const test::TempDir& dir, const std::string& chapter) {
+    PackageWriter w("book_9.en", 1);
+    EXPECT_TRUE(w.add(AssetKind::text, "Chapter 1", "text/Chapter 1.json", test::bytesOf(chapter)));
+    fs::path file = dir / "book_9.en";
+    EXPECT_TRUE(w.write(file));
+    return file;
+}
+
+PlaySettings settingsFor(const fs::path& package, std::vector<int> choices = {}) {
+    PlaySettings s;
+    s.package = package.string();
+    s.chapter = 1;
+    s.choices = std::move(choices);
+    s.playerName = "Ava";
+    return s;
+}
+
+TEST(PlayMode, TheTranscriptListsARowEachTimeAChoiceLeadsBackToIt) {
+    test::TempDir dir;
+    fs::path package = packChapter(dir, R"({"book_id": 9, "chapter_id": 1, "actionList": [
+        {"des_id": 1, "action": {"dialog": [{"type_id": 1, "title": "Leo", "content": "Again?",
+            "text_choice": [{"choice_id": 1, "choice_next_desc_id": 1, "choice_content": "Again"},
+                            {"choice_id": 2, "choice_next_desc_id": 9, "choice_content": "Done"}]}]}},
+        {"des_id": 9, "action": {"dialog": [{"type_id": 8, "title": "", "content": "The end."}]}}]})");
+    Play play(settingsFor(package, {1, 1, 2}));
+    ASSERT_EQ(play.run(), 0) << play.error;
+    EXPECT_EQ(play.desIDs(), (std::vector<int>{1, 1, 1, 9}));
+}
+
+TEST(PlayMode, RowScreenshotsOfFadingRowsAreTakenAndMissingOnesReported) {
+    test::TempDir dir;
+    LogRecorder log;
+    PlaySettings settings;
+    settings.package = builtPackage("book_1.en");
+    settings.choices = {1, 1, 1};  // des_id 90, not 100
+    for (int id : {105, 107, 100, 9999})
+        settings.rowScreenshots.push_back({id, (dir / (std::to_string(id) + ".png")).string()});
+    Play play(std::move(settings));
+    ASSERT_EQ(play.run(), 0) << play.error;
+    EXPECT_TRUE(fs::exists(dir / "105.png"));
+    EXPECT_TRUE(fs::exists(dir / "107.png"));
+    EXPECT_EQ(log.count("screenshot of des_id 100 never taken"), 1);
+    EXPECT_EQ(log.count("screenshot of des_id 9999 never taken"), 1);
+    EXPECT_EQ(log.count("no row carries that des_id"), 1);
+}
+
+TEST(PlayMode, AChapterWhoseDigestDoesNotMatchSaysSo) {
+    test::TempDir dir;
+    fs::path file = dir / "book_9.en";
+    std::string chapter = R"({"actionList": []})";
+    test::writeRawZip(
+        file, {{"manifest.json",
+                R"({"name":"book_9.en","version":1,"assets":[{"kind":"text","name":"Chapter 1",)"
+                R"("path":"c","sha256":")" + sha256Hex(std::string_view("other")) + R"("}]})"},
+               {"c", chapter}});
+    Play play(settingsFor(file));
+    EXPECT_EQ(play.run(), 3);
+    EXPECT_NE(play.error.find("Chapter 1 of book_9.en cannot be read"), std::string::npos)
+        << play.error;
+    EXPECT_EQ(play.error.find("has no chapter"), std::string::npos) << play.error;
+}
+
+}  // namespace
+}  // namespace sl::e2e
