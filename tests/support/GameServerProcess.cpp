@@ -2,7 +2,6 @@
 
 #include "platform/package/PackageWriter.h"
 
-#include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -29,6 +29,10 @@ std::string readFile(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void problem(const std::string& text) {
+    std::fprintf(stderr, "GameServerProcess: %s\n", text.c_str());
 }
 
 std::filesystem::path newFolder() {
@@ -60,11 +64,13 @@ void writePricedBook(const std::filesystem::path& file) {
     for (auto [chapter, gems] : {std::pair{1, kPaidChoiceGems}, std::pair{2, kDearChoiceGems}}) {
         std::string text = pricedChapter(chapter, gems);
         std::string name = "Chapter " + std::to_string(chapter);
-        ASSERT_TRUE(writer.add(AssetKind::text, name, "text/" + name + ".json",
-                               std::vector<std::uint8_t>(text.begin(), text.end())));
+        if (Status added = writer.add(AssetKind::text, name, "text/" + name + ".json",
+                                      std::vector<std::uint8_t>(text.begin(), text.end()));
+            !added)
+            problem("cannot add " + name + ": " + added.error());
     }
     std::filesystem::create_directories(file.parent_path());
-    ASSERT_TRUE(writer.write(file));
+    if (Status written = writer.write(file); !written) problem(written.error());
 }
 
 }  // namespace
@@ -99,6 +105,11 @@ void GameServerProcess::writeSettings(bool maintenance) {
     std::filesystem::rename(data_ / "settings.json.new", data_ / "settings.json");
 }
 
+void GameServerProcess::addPackage(const std::string& name, const std::filesystem::path& file) {
+    std::filesystem::copy_file(file, data_ / "content/common/1.0.0" / name,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 void GameServerProcess::setMaintenance(bool on) {
     writeSettings(on);
     // The server notices a change by the file's time, looking at most once a second.
@@ -122,7 +133,7 @@ void GameServerProcess::start() {
     int rc = posix_spawn(&pid_, kProgram.c_str(), &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     if (rc != 0) {
-        ADD_FAILURE() << "cannot run " << kProgram;
+        problem("cannot run " + kProgram);
         pid_ = -1;
         return;
     }
@@ -136,7 +147,7 @@ void GameServerProcess::start() {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    ADD_FAILURE() << "the server did not start:\n" << readFile(log);
+    problem("the server did not start:\n" + readFile(log));
 }
 
 void GameServerProcess::stop() {
@@ -175,7 +186,7 @@ std::vector<LedgerRow> GameServerProcess::ledger(const std::string& userId) cons
     sqlite3* db = nullptr;
     if (sqlite3_open_v2((data_ / "storyloom.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK) {
-        ADD_FAILURE() << "cannot open the server's database";
+        problem("cannot open the server's database");
         sqlite3_close(db);
         return rows;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // A real storyloom-server for tests of the game's side: the program itself on an ephemeral
 // loopback port, with a temporary data folder (the sample configuration and known secrets)
-// and its SQLite database, serving a small book 1 with priced choices. It can be stopped and started again on the same port, switched to
+// and its SQLite database, serving a small book 1 with priced choices. Problems are printed
+// to standard error; running() tells whether it is up. It can be stopped and started again on the same port, switched to
 // maintenance, and asked directly what it holds.
 #include <nlohmann/json.hpp>
 
@@ -44,6 +45,8 @@ class GameServerProcess {
     void start();
     bool running() const { return pid_ > 0; }
 
+    // Adds a package to the served content (content/common/1.0.0/NAME).
+    void addPackage(const std::string& name, const std::filesystem::path& file);
     // Rewrites settings.json (the server re-reads it on the next request).
     void setMaintenance(bool on);
 

@@ -15,6 +15,7 @@ namespace sl::test {
 class OnlineFixture : public GameStateFixture {
   protected:
     OnlineFixture() {
+        EXPECT_TRUE(server.running());
         data->m_GAME_SERVER_URL = server.address();
         GameData::setServerLink(&sync);
     }

@@ -2,12 +2,20 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
 
 namespace sl {
+
+struct HttpClient::Progress {
+    std::atomic<std::uint64_t> bodyBytes{0};
+    std::atomic<std::int64_t> contentLength{-1};
+};
 
 struct HttpClient::Transfer {
     std::uint64_t id = 0;
@@ -16,8 +24,7 @@ struct HttpClient::Transfer {
     std::FILE* file = nullptr;
     HttpRequest request;
     HttpResponse response;
-    HttpCallback done;
-    const void* owner = nullptr;
+    std::shared_ptr<Progress> progress;
     std::uint64_t maxBody = 0;
     bool tooLarge = false;
     bool writeFailed = false;
@@ -44,7 +51,13 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
         t->tooLarge = true;
         return 0;
     }
+    if (t->response.bodyBytes == 0) {
+        curl_off_t length = -1;
+        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        t->progress->contentLength = length;
+    }
     t->response.bodyBytes += n;
+    t->progress->bodyBytes = t->response.bodyBytes;
     if (t->file) {
         if (std::fwrite(data, 1, n, t->file) != n) {
             t->writeFailed = true;
@@ -78,19 +91,116 @@ long millis(double seconds) {
     return seconds > 0 ? static_cast<long>(seconds * 1000) : 0;
 }
 
+// What a finished transfer gives its caller.
+Result<HttpResponse> outcome(HttpClient::Transfer& t, CURLcode code);
+
 }  // namespace
+
+class HttpClient::Worker {
+  public:
+    struct Finished {
+        std::uint64_t id;
+        Result<HttpResponse> result;
+    };
+
+    Worker() : multi_(curl_multi_init()), thread_([this] { run(); }) {}
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        curl_multi_wakeup(multi_);
+        thread_.join();
+        for (auto& [id, t] : running_) curl_multi_remove_handle(multi_, t->easy);
+        running_.clear();
+        curl_multi_cleanup(multi_);
+    }
+
+    void start(std::unique_ptr<Transfer> t) {
+        {
+            std::lock_guard lock(mutex_);
+            incoming_.push_back(std::move(t));
+        }
+        curl_multi_wakeup(multi_);
+    }
+    void cancel(std::uint64_t id) {
+        {
+            std::lock_guard lock(mutex_);
+            cancelled_.push_back(id);
+        }
+        curl_multi_wakeup(multi_);
+    }
+    std::vector<Finished> takeFinished() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(finished_, {});
+    }
+
+  private:
+    void run() {
+        while (takeRequests()) {
+            int active = 0;
+            curl_multi_perform(multi_, &active);
+            collectFinished();
+            curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
+        }
+    }
+    // Adds new transfers and drops cancelled ones; false once stopping.
+    bool takeRequests() {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return false;
+        for (auto& t : incoming_) {
+            curl_multi_add_handle(multi_, t->easy);
+            running_.emplace(t->id, std::move(t));
+        }
+        incoming_.clear();
+        for (std::uint64_t id : cancelled_) {
+            auto it = running_.find(id);
+            if (it == running_.end()) continue;
+            curl_multi_remove_handle(multi_, it->second->easy);
+            running_.erase(it);
+        }
+        cancelled_.clear();
+        return true;
+    }
+    void collectFinished() {
+        std::vector<Finished> done;
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            void* idPointer = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &idPointer);
+            auto it = running_.find(reinterpret_cast<std::uint64_t>(idPointer));
+            if (it == running_.end()) continue;
+            curl_multi_remove_handle(multi_, msg->easy_handle);
+            done.push_back({it->first, outcome(*it->second, msg->data.result)});
+            running_.erase(it);
+        }
+        if (done.empty()) return;
+        std::lock_guard lock(mutex_);
+        for (auto& f : done) finished_.push_back(std::move(f));
+    }
+
+    CURLM* multi_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Transfer>> incoming_;
+    std::vector<std::uint64_t> cancelled_;
+    std::vector<Finished> finished_;
+    bool stopping_ = false;
+    // Only the network thread touches these.
+    std::map<std::uint64_t, std::unique_ptr<Transfer>> running_;
+    std::thread thread_;  // last: started once the rest exists
+};
 
 HttpClient::HttpClient(Engine& engine) : engine_(engine) {
     globalInit();
-    multi_ = curl_multi_init();
+    worker_ = std::make_unique<Worker>();
     engine_.joinPhase(FramePhase::input, *this);
 }
 
 HttpClient::~HttpClient() {
     engine_.leavePhase(*this);
-    for (auto& [id, t] : transfers_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
+    worker_.reset();
     transfers_.clear();
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 HttpHandle HttpClient::get(std::string url, HttpCallback done, const void* owner) {
@@ -113,8 +223,7 @@ HttpHandle HttpClient::send(HttpRequest request, HttpCallback done, const void* 
     auto t = std::make_unique<Transfer>();
     t->id = nextId_++;
     t->request = std::move(request);
-    t->done = std::move(done);
-    t->owner = owner;
+    t->progress = std::make_shared<Progress>();
     t->maxBody = t->request.maxBodyBytes ? t->request.maxBodyBytes : settings_.maxBodyBytes;
     t->easy = curl_easy_init();
     if (!t->request.saveTo.empty()) {
@@ -170,25 +279,22 @@ HttpHandle HttpClient::send(HttpRequest request, HttpCallback done, const void* 
         // Report on the next poll, like every other failure, never inside send().
         curl_easy_setopt(e, CURLOPT_URL, "");
     }
-    curl_multi_add_handle(static_cast<CURLM*>(multi_), e);
-    transfers_.emplace(handle.id, std::move(t));
+    transfers_.emplace(handle.id, Pending{std::move(done), owner, t->progress});
+    worker_->start(std::move(t));
     return handle;
 }
 
 void HttpClient::cancel(HttpHandle handle) {
-    auto it = transfers_.find(handle.id);
-    if (it == transfers_.end()) return;
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
-    transfers_.erase(it);
+    if (transfers_.erase(handle.id)) worker_->cancel(handle.id);
 }
 
 float HttpClient::progress(HttpHandle handle) const {
     auto it = transfers_.find(handle.id);
     if (it == transfers_.end()) return 0;
-    curl_off_t total = -1;
-    curl_easy_getinfo(it->second->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    const Progress& p = *it->second.progress;
+    std::int64_t total = p.contentLength;
     if (total <= 0) return 0;
-    double part = static_cast<double>(it->second->response.bodyBytes) / static_cast<double>(total);
+    double part = static_cast<double>(p.bodyBytes) / static_cast<double>(total);
     return static_cast<float>(std::min(part, 0.999));
 }
 
@@ -198,55 +304,42 @@ void HttpClient::runPhase(FramePhase phase) {
 
 void HttpClient::onDestroyed(const void* nodeOrComponent) {
     std::erase_if(transfers_, [&](auto& entry) {
-        if (entry.second->owner != nodeOrComponent) return false;
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), entry.second->easy);
+        if (entry.second.owner != nodeOrComponent) return false;
+        worker_->cancel(entry.first);
         return true;
     });
 }
 
 void HttpClient::poll() {
     if (transfers_.empty()) return;
-    auto* multi = static_cast<CURLM*>(multi_);
-    int running = 0;
-    curl_multi_perform(multi, &running);
-    std::vector<std::pair<std::unique_ptr<Transfer>, int>> finished;
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        void* idPointer = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &idPointer);
-        auto it = transfers_.find(reinterpret_cast<std::uint64_t>(idPointer));
-        if (it == transfers_.end()) continue;
-        curl_multi_remove_handle(multi, msg->easy_handle);
-        finished.emplace_back(std::move(it->second), msg->data.result);
+    // Callbacks may start or cancel transfers, so they run after the list is settled.
+    std::vector<std::pair<HttpCallback, Result<HttpResponse>>> due;
+    for (Worker::Finished& f : worker_->takeFinished()) {
+        auto it = transfers_.find(f.id);
+        if (it == transfers_.end()) continue;  // cancelled meanwhile
+        due.emplace_back(std::move(it->second.done), std::move(f.result));
         transfers_.erase(it);
     }
-    // Callbacks may start or cancel transfers, so they run after the list is settled.
-    for (auto& [t, code] : finished) finish(std::move(t), code);
+    for (auto& [done, result] : due)
+        if (done) done(std::move(result));
 }
 
-void HttpClient::finish(std::unique_ptr<Transfer> t, int curlCode) {
-    if (t->file) {
-        if (std::fclose(t->file) != 0) t->writeFailed = true;
-        t->file = nullptr;
+namespace {
+
+Result<HttpResponse> outcome(HttpClient::Transfer& t, CURLcode code) {
+    if (t.file) {
+        if (std::fclose(t.file) != 0) t.writeFailed = true;
+        t.file = nullptr;
     }
-    auto code = static_cast<CURLcode>(curlCode);
-    std::string problem;
-    if (t->writeFailed)
-        problem = "cannot write the download to " + t->request.saveTo.string();
-    else if (t->tooLarge)
-        problem = "the reply is larger than " + std::to_string(t->maxBody) + " bytes";
-    else if (code == CURLE_OPERATION_TIMEDOUT)
-        problem = "timed out (" + std::string(t->errorText) + ")";
-    else if (code != CURLE_OK)
-        problem = t->errorText[0] ? std::string(t->errorText) : curl_easy_strerror(code);
-    HttpCallback done = std::move(t->done);
-    if (!problem.empty()) {
-        if (done) done(Error{problem});
-        return;
-    }
-    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->response.status);
-    if (done) done(std::move(t->response));
+    if (t.writeFailed) return Error{"cannot write the download to " + t.request.saveTo.string()};
+    if (t.tooLarge) return Error{"the reply is larger than " + std::to_string(t.maxBody) + " bytes"};
+    if (code == CURLE_OPERATION_TIMEDOUT) return Error{"timed out (" + std::string(t.errorText) + ")"};
+    if (code != CURLE_OK)
+        return Error{t.errorText[0] ? std::string(t.errorText) : curl_easy_strerror(code)};
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.response.status);
+    return std::move(t.response);
 }
+
+}  // namespace
 
 }  // namespace sl

@@ -1,7 +1,8 @@
 #pragma once
-// The HTTP client: an engine service on libcurl's multi interface. Transfers run without
-// blocking; the client polls them in the input phase of every frame, so callbacks arrive on
-// the main thread between frames. https works (certificates are checked).
+// The HTTP client: an engine service on libcurl's multi interface. Transfers run on a thread
+// of their own (connecting, reading, writing downloads to disk), so no frame waits on the
+// network; finished transfers are handed over in the input phase of every frame, so callbacks
+// arrive on the main thread between frames. https works (certificates are checked).
 //
 //   auto& http = engine.service<sl::HttpClient>();
 //   http.postForm(url, {{"user_id", id}}, [this](sl::Result<sl::HttpResponse> r) { ... }, this);
@@ -54,14 +55,23 @@ class HttpClient final : public EngineService {
 
     // One running transfer (kept here so curl's C callbacks can reach it).
     struct Transfer;
+    // How far a transfer got, written by the network thread.
+    struct Progress;
 
   private:
-    void finish(std::unique_ptr<Transfer> transfer, int curlCode);
+    // The network thread and what passes between it and the main thread.
+    class Worker;
+    struct Pending {
+        HttpCallback done;
+        const void* owner = nullptr;
+        std::shared_ptr<Progress> progress;
+    };
 
     Engine& engine_;
     HttpSettings settings_;
-    void* multi_ = nullptr;
-    std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;
+    std::unique_ptr<Worker> worker_;
+    // Transfers whose callback is still due, on the main thread.
+    std::map<std::uint64_t, Pending> transfers_;
     std::uint64_t nextId_ = 1;
 };
 
