@@ -17,6 +17,7 @@ find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_mixer REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)   # music streamed from Ogg
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)  # the client tests' test servers
 find_package(Boost 1.74 REQUIRED)                                # Beast and Asio, header-only
 find_package(PostgreSQL REQUIRED)

@@ -28,8 +28,7 @@ const std::vector<TextureRef>& RowPictures::of(std::size_t index) const {
     return index < rows_.size() ? rows_[index] : none;
 }
 
-std::vector<TextureRef> RowPictures::ahead(const ChapterScript& script, int index,
-                                           int rows) const {
+std::vector<TextureRef> RowPictures::ahead(const ChapterScript& script, int index, int rows) const {
     const auto& actions = script.Script().actionList;
     std::vector<TextureRef> out;
     std::set<const Texture*> taken;

@@ -38,7 +38,8 @@ class RowPicturesTest : public ::testing::Test {
     std::vector<int> aheadOf(int index, int count) {
         std::vector<int> out;
         for (const TextureRef& t : rows.ahead(script, index, count))
-            out.push_back(static_cast<int>(std::find(pictures.begin(), pictures.end(), t) - pictures.begin()));
+            out.push_back(static_cast<int>(std::find(pictures.begin(), pictures.end(), t) -
+                                           pictures.begin()));
         return out;
     }
 

@@ -1,8 +1,13 @@
 #pragma once
-// A sound decoded into memory (OGG or WAV), made by the AudioDevice. Its length is known with
-// or without a sound device, so the silent driver can still tell when it would have ended.
+// A sound as the AudioDevice keeps it (OGG or WAV): its compressed bytes and its length, known
+// with or without a sound device, so the silent driver can still tell when it would have
+// ended. Music (a long Ogg Vorbis clip) is streamed from the bytes as it plays; a short clip
+// is decoded once, on a worker thread as soon as the device is open, and played from memory.
+#include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct Mix_Chunk;
 
@@ -10,7 +15,9 @@ namespace sl {
 
 class AudioClip {
   public:
-    AudioClip(std::string name, double lengthSeconds, Mix_Chunk* chunk);
+    using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+    AudioClip(std::string name, double lengthSeconds, Bytes bytes, bool streamed);
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -19,14 +26,28 @@ class AudioClip {
     const std::string& name() const { return name_; }
     double length() const { return length_; }
 
-    // For code inside src/platform only; null under the silent driver.
-    Mix_Chunk* chunk() const { return chunk_; }
+    // For code inside src/platform only.
+    bool streamed() const { return streamed_; }
+    const Bytes& bytes() const { return bytes_; }
+    // Starts decoding the whole clip on a worker (the device is open).
+    void decodeAhead(std::shared_future<bool> deviceOpen);
+    // The decoded sound, waiting for its worker if it is still at it; null when it cannot be
+    // decoded (`why` says) or under the silent driver.
+    Mix_Chunk* chunk(std::string& why) const;
     void release();
 
   private:
+    struct Decoded {
+        Mix_Chunk* chunk = nullptr;
+        std::string error;
+    };
     std::string name_;
     double length_;
-    Mix_Chunk* chunk_;
+    Bytes bytes_;
+    bool streamed_;
+    mutable std::shared_future<Decoded> decoding_;
+    mutable Decoded decoded_;
+    mutable bool taken_ = false;
 };
 using AudioClipRef = std::shared_ptr<AudioClip>;
 

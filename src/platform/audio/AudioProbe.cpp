@@ -60,6 +60,20 @@ std::optional<double> oggLength(std::span<const std::uint8_t> b) {
 
 }  // namespace
 
+bool oggCutShort(std::span<const std::uint8_t> b) {
+    if (!startsWith(b, 0, "OggS") || b.size() < 27) return false;
+    for (std::size_t at = b.size() - 27 + 1; at-- > 0;) {
+        if (!startsWith(b, at, "OggS")) continue;
+        const std::size_t segments = b[at + 26];
+        if (at + 27 + segments > b.size()) return true;
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < segments; ++i) body += b[at + 27 + i];
+        const bool lastMarked = (b[at + 5] & 0x04) != 0;
+        return at + 27 + segments + body != b.size() || !lastMarked;
+    }
+    return true;
+}
+
 std::optional<double> probeAudioLength(std::span<const std::uint8_t> bytes) {
     if (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WAVE")) return wavLength(bytes);
     if (startsWith(bytes, 0, "OggS")) return oggLength(bytes);

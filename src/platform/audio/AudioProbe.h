@@ -9,4 +9,8 @@ namespace sl {
 // Seconds, or nothing when the bytes are not a sound file this understands.
 std::optional<double> probeAudioLength(std::span<const std::uint8_t> bytes);
 
+// True for an Ogg file that stops before its stream's end: its last page is incomplete or is
+// not marked as the last (a download or copy cut short).
+bool oggCutShort(std::span<const std::uint8_t> bytes);
+
 }  // namespace sl

@@ -40,8 +40,8 @@ class PreferenceDatabase {
     using Values = std::map<std::string, PreferenceValue, std::less<>>;
 
     // Opens the file and loads every value into `values`.
-    static std::unique_ptr<PreferenceDatabase> open(const std::filesystem::path& file, Values& values,
-                                          OpenFailure& failure) {
+    static std::unique_ptr<PreferenceDatabase> open(const std::filesystem::path& file,
+                                                    Values& values, OpenFailure& failure) {
         std::unique_ptr<PreferenceDatabase> db(new PreferenceDatabase);
         int rc = sqlite3_open_v2(file.c_str(), &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                  nullptr);
@@ -162,6 +162,5 @@ class PreferenceDatabase {
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* removeAll_ = nullptr;
 };
-
 
 }  // namespace sl

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <system_error>
 
-#include "platform/core/Log.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/prefs/PreferenceCommits.h"
 #include "platform/prefs/PreferenceDatabase.h"
 #include "platform/prefs/PreferenceWriter.h"

@@ -81,8 +81,7 @@ bool chooseSoftwareRenderer(const RendererChoice& choice) {
     const bool software = !name || isSoftwareRasterizer(*name);
     logInfo("Renderer: OpenGL is {}; windows draw with the {} renderer",
             name ? *name : std::string("unavailable"), software ? "software" : "GPU");
-    if (!choice.verdictFile.empty())
-        remember(choice.verdictFile, software, name.value_or("none"));
+    if (!choice.verdictFile.empty()) remember(choice.verdictFile, software, name.value_or("none"));
     return software;
 }
 

@@ -78,8 +78,7 @@ TextureRef PictureCache::load(AssetSource& source, const std::string& name) {
         }
         size = PictureSize{decoded.surface->w, decoded.surface->h};
     }
-    TextureRef made =
-        engine_.service<Renderer>().fedTexture(size->width, size->height, key, *this);
+    TextureRef made = engine_.service<Renderer>().fedTexture(size->width, size->height, key, *this);
     if (!made) {
         SDL_FreeSurface(decoded.surface);
         return nullptr;
@@ -96,7 +95,8 @@ std::uint64_t PictureCache::frameNow() const {
 }
 
 std::uint64_t PictureCache::rankOf(const Entry& entry, const Texture& texture) const {
-    const std::uint64_t drawn = texture.lastDrawn() ? texture.lastDrawn() * ranksPerFrame + drawnRank : 0;
+    const std::uint64_t drawn =
+        texture.lastDrawn() ? texture.lastDrawn() * ranksPerFrame + drawnRank : 0;
     return std::max(entry.rank, drawn);
 }
 
@@ -142,9 +142,10 @@ bool PictureCache::request(Entry& entry, const Texture& texture, std::uint64_t r
     if (!makeRoom(texture, rankOf(entry, texture), false)) {
         if (logRefusal && !entry.refusalLogged) {
             entry.refusalLogged = true;
-            logWarning("Picture \"{}\" ({:.1f} MiB) does not fit the picture budget of {:.1f} MiB "
-                       "beside those on screen; shown without it",
-                       texture.name(), mib(texture.pixelBytes()), mib(budget_));
+            logWarning(
+                "Picture \"{}\" ({:.1f} MiB) does not fit the picture budget of {:.1f} MiB "
+                "beside those on screen; shown without it",
+                texture.name(), mib(texture.pixelBytes()), mib(budget_));
         }
         return false;
     }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioProbe.h"
@@ -55,6 +57,18 @@ TEST(AudioProbe, ReadsLengthsFromHeaders) {
     auto truncated = wav(1.0);
     truncated.resize(44 + 22050);  // half the samples
     EXPECT_NEAR(*probeAudioLength(truncated), 0.5, 1e-3);
+}
+
+TEST(AudioProbe, TellsAnOggFileCutShort) {
+    const auto music = fileBytes(sounds + "Music/bg_music_1.ogg");
+    auto cut = [&](double share) {
+        return std::vector<std::uint8_t>(music.begin(),
+                                         music.begin() + static_cast<long>(music.size() * share));
+    };
+    EXPECT_FALSE(oggCutShort(music));
+    EXPECT_TRUE(oggCutShort(cut(0.5)));
+    EXPECT_TRUE(oggCutShort(cut(0.01)));
+    EXPECT_FALSE(oggCutShort(wav(0.5)));  // not an Ogg file at all
 }
 
 class SilentAudioTest : public testing::Test {
@@ -158,6 +172,69 @@ TEST(DeviceAudio, PlaysAndStopsOnTheMixer) {
     EXPECT_TRUE(source.isPlaying());
     source.stop();
     EXPECT_FALSE(source.isPlaying());
+}
+
+// The dummy driver mixes for real on its own thread, so streams are decoded as they play.
+class DeviceAudioTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (device.silent()) GTEST_SKIP() << "no sound driver at all here";
+    }
+    static void playFor(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    static Engine& dummyDriver(Engine& engine) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return engine;
+    }
+
+    Engine engine{Clock::fixedStep()};
+    AudioDevice& device = dummyDriver(engine).service<AudioDevice>();
+};
+
+TEST_F(DeviceAudioTest, MusicStreamsAndTwoTracksOverlapWhileEffectsPlayFromMemory) {
+    AudioClipRef first = device.loadClip(sounds + "Music/bg_music_1.ogg");
+    AudioClipRef second = device.loadClip(sounds + "Music/bg_music_2.ogg");
+    AudioClipRef click = device.loadClip(sounds + "SFX/click.ogg");
+    ASSERT_TRUE(first && second && click);
+    ASSERT_GE(first->length(), AudioDevice::streamFromSeconds);
+    EXPECT_TRUE(first->streamed());
+    EXPECT_FALSE(click->streamed());
+    VoiceId a = device.play(*first, true, 1.0f);
+    VoiceId b = device.play(*second, true, 0.0f);
+    VoiceId c = device.play(*click, false, 1.0f);
+    EXPECT_TRUE(device.isPlaying(a) && device.isPlaying(b) && device.isPlaying(c));
+    device.setVolume(a, 0.5f);
+    EXPECT_FLOAT_EQ(device.volumeOf(a), 0.5f);
+    playFor(100);
+    device.stop(a);
+    EXPECT_FALSE(device.isPlaying(a));
+    EXPECT_TRUE(device.isPlaying(b));
+    device.setPaused(b, true);
+    EXPECT_TRUE(device.isPlaying(b));  // paused is not ended
+}
+
+TEST_F(DeviceAudioTest, MusicCutShortIsLoggedOnceAndLoopsWhatItHas) {
+    auto music = fileBytes(sounds + "Music/bg_music_1.ogg");
+    music.resize(music.size() * 6 / 10);
+    LogRecorder log;
+    AudioClipRef cut = device.loadClip("cut_music", music);
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->streamed());
+    VoiceId voice = device.play(*cut, true, 1.0f);
+    playFor(300);  // several passes through the mixer, none of them stuck
+    EXPECT_TRUE(device.isPlaying(voice));
+    device.stop(voice);
+    voice = device.play(*cut, true, 1.0f);
+    EXPECT_TRUE(device.isPlaying(voice));
+    EXPECT_EQ(log.count("cut short"), 1);
+
+    // Cut inside its headers: nothing can play, said once however often it is asked for.
+    music.resize(200);
+    AudioClipRef stump = device.loadClip("stump", music);
+    if (stump) {
+        EXPECT_FALSE(device.play(*stump, false, 1.0f).valid());
+        EXPECT_FALSE(device.play(*stump, false, 1.0f).valid());
+    }
+    EXPECT_EQ(log.count("\"stump\""), 1);
 }
 
 }  // namespace

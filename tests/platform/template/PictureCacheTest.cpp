@@ -26,7 +26,9 @@ class PictureCacheTest : public test::RenderFixture {
     }
     TextureRef picture(const std::string& name) { return cache.texture(source, name); }
     // A picture over the whole screen.
-    Image& show(TextureRef texture) { return image(canvas, "shown", std::move(texture), {0, 0}, {1080, 1920}); }
+    Image& show(TextureRef texture) {
+        return image(canvas, "shown", std::move(texture), {0, 0}, {1080, 1920});
+    }
     void waitForWorkers() {
         for (int i = 0; i < 5000 && cache.decoding() > 0; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -81,7 +83,7 @@ TEST_F(PictureCacheTest, TheLeastRecentlyShownGoFirstAndThoseOnScreenStay) {
     engine.runFrame();
     shown.setSprite(Sprite(blue));
     engine.runFrame();
-    EXPECT_FALSE(red->resident());  // shown longest ago
+    EXPECT_FALSE(red->resident());   // shown longest ago
     EXPECT_TRUE(green->resident());  // on screen a frame ago
     EXPECT_TRUE(blue->resident());
     EXPECT_LE(cache.residentBytes(), cache.budget());

@@ -41,8 +41,8 @@ TEST(PictureSize, ReadFromTheHeaderAlone) {
         {"png header only", {png.begin(), png.begin() + 24}, 5, 7},
         {"png cut inside its header", {png.begin(), png.begin() + 20}, 0, 0},
         {"png of zero width", zeroWide, 0, 0},
-        {"lossy webp", webp("VP8 ", bytes({0, 0, 0, 0x9d, 0x01, 0x2a, 0x40, 0x01, 0xf0, 0x00})), 320,
-         240},
+        {"lossy webp", webp("VP8 ", bytes({0, 0, 0, 0x9d, 0x01, 0x2a, 0x40, 0x01, 0xf0, 0x00})),
+         320, 240},
         {"lossy webp without its start code", webp("VP8 ", bytes({0, 0, 0, 1, 2, 3, 0x40, 1})), 0,
          0},
         // 14 bits of width less one (99), then 14 of height less one (49).

@@ -1,0 +1,47 @@
+#include "platform/audio/AudioClip.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+namespace sl {
+
+AudioClip::AudioClip(std::string name, double lengthSeconds, Bytes bytes, bool streamed)
+    : name_(std::move(name)),
+      length_(lengthSeconds),
+      bytes_(std::move(bytes)),
+      streamed_(streamed) {}
+
+AudioClip::~AudioClip() {
+    release();
+}
+
+void AudioClip::decodeAhead(std::shared_future<bool> deviceOpen) {
+    if (streamed_ || decoding_.valid() || taken_) return;
+    decoding_ = std::async(std::launch::async, [bytes = bytes_, deviceOpen] {
+                    Decoded d;
+                    if (!deviceOpen.get()) return d;
+                    d.chunk = Mix_LoadWAV_RW(
+                        SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+                    if (!d.chunk) d.error = Mix_GetError();
+                    SDL_TLSCleanup();  // the error text SDL keeps for this thread
+                    return d;
+                }).share();
+}
+
+Mix_Chunk* AudioClip::chunk(std::string& why) const {
+    if (!taken_ && decoding_.valid()) {
+        decoded_ = decoding_.get();
+        decoding_ = {};
+        taken_ = true;
+    }
+    why = decoded_.error;
+    return decoded_.chunk;
+}
+
+void AudioClip::release() {
+    std::string ignored;
+    if (Mix_Chunk* c = chunk(ignored)) Mix_FreeChunk(c);
+    decoded_ = {};
+}
+
+}  // namespace sl
