@@ -7,7 +7,6 @@
 #include "dialogs/DialogComponents.h"
 #include "platform/core/Node.h"
 #include "platform/render/Camera2D.h"
-#include "platform/render/Canvas.h"
 #include "platform/render/CoverEffect.h"
 #include "platform/template/RenderComponents.h"
 #include "story/audio/BuiltInClips.h"
@@ -94,13 +93,6 @@ Status makeCameraEffect(Node& node, const ComponentSpec& spec, const TemplateCon
     return success();
 }
 
-Status makeCanvas(Node& node, const ComponentSpec& spec, const TemplateContext&) {
-    auto s = spec.read<EnabledSettings>();
-    if (!s) return Error{s.error()};
-    node.addComponent<Canvas>().setSortingOrder(s->sortingOrder);
-    return success();
-}
-
 template <class Auto>
 Status makeAuto(Node& node, const ComponentSpec& spec, const TemplateContext&) {
     auto s = spec.read<EnabledSettings>();
@@ -144,7 +136,6 @@ void registerGamePlayComponents(ComponentRegistry& registry) {
     registry.add("Camera2D", makeCamera);
     registry.add("CoverEffect", makeCover);
     registry.add("CameraEffect", makeCameraEffect);
-    registry.add("Canvas", makeCanvas);
     registry.add("DialogController", addPlain<DialogController>);
     registry.add("ChapterResourcesLoader", addPlain<ChapterResourcesLoader>);
     registry.add("StoryAudio", addPlain<StoryAudio>);

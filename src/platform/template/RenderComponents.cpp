@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/render/AlphaGroup.h"
+#include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
 #include "platform/template/AssetSource.h"
 #include "platform/template/PictureCache.h"
@@ -110,11 +111,27 @@ Status makeAlphaGroup(Node& node, const ComponentSpec& spec, const TemplateConte
     return success();
 }
 
+struct CanvasSettings {
+    int sortingOrder = 0;
+    template <class V>
+    static void describe(V& v) {
+        v("sortingOrder", &CanvasSettings::sortingOrder);
+    }
+};
+
+Status makeCanvas(Node& node, const ComponentSpec& spec, const TemplateContext&) {
+    auto s = spec.read<CanvasSettings>();
+    if (!s) return Error{s.error()};
+    node.addComponent<Canvas>().setSortingOrder(s->sortingOrder);
+    return success();
+}
+
 }  // namespace
 
 void registerRenderComponents(ComponentRegistry& registry) {
     registry.add("Image", makeImage);
     registry.add("AlphaGroup", makeAlphaGroup);
+    registry.add("Canvas", makeCanvas);
 }
 
 }  // namespace sl
