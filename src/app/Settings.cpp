@@ -1,8 +1,12 @@
 #include "app/Settings.h"
 
+#include <fstream>
+#include <sstream>
+
 #include <CLI/CLI.hpp>
 
 #include "app/Demos.h"
+#include "platform/json/JsonReader.h"
 
 namespace sl {
 namespace {
@@ -33,8 +37,16 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
     cli.add_option("--screenshot", shots, "Write a PNG of frame N: N:FILE (repeatable)");
     cli.add_option("--demo", s.demo, "Show a demo scene instead of the game")
         ->check(CLI::IsMember(demoNames()));
-    cli.add_option("--width", s.windowWidth, "Window width")->check(CLI::Range(120, 8192));
-    cli.add_option("--height", s.windowHeight, "Window height")->check(CLI::Range(120, 8192));
+    auto* width =
+        cli.add_option("--width", s.windowWidth, "Window width")->check(CLI::Range(120, 8192));
+    auto* height =
+        cli.add_option("--height", s.windowHeight, "Window height")->check(CLI::Range(120, 8192));
+    auto* server = cli.add_option("--server", s.serverUrl,
+                                  "Game server address (default " + std::string(Settings::defaultServerUrl) + ")");
+    auto* content = cli.add_option("--content", s.contentUrl,
+                                   "Content server address (default " + std::string(Settings::defaultContentUrl) + ")");
+    auto* language = cli.add_option("--language", s.language,
+                                    "Language code (en, pt); default: the one chosen at the first start");
     std::string renderer = "auto";
     cli.add_option("--renderer", renderer,
                    "What draws the window: auto (software where OpenGL is itself software), "
@@ -43,6 +55,13 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
     cli.add_option("--picture-budget", s.pictureBudgetMiB,
                    "MiB of decoded pictures kept at once")
         ->check(CLI::Range(1, 4096));
+    cli.add_flag("--offline", s.offline, "Play as if the network were unreachable");
+    cli.footer(
+        "Settings not given here come from settings.json in the data folder, e.g.\n"
+        "  {\"server\": \"http://host:8080\", \"content\": \"http://host:8080/content/\",\n"
+        "   \"language\": \"pt\", \"width\": 540, \"height\": 960}\n"
+        "Without --play, --auto answers the game's dialogs and plays on its own, and\n"
+        "--transcript prints the rows entered.");
     PlayOptionTexts play;
     addPlayOptions(cli, play);
     try {
@@ -54,6 +73,12 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
     }
     if (frames >= 0) s.frames = frames;
     s.renderer = parseRendererKind(renderer).value_or(RendererKind::automatic);
+    s.serverGiven = server->count() > 0;
+    s.contentGiven = content->count() > 0;
+    s.languageGiven = language->count() > 0;
+    s.sizeGiven = width->count() > 0 || height->count() > 0;
+    s.autoAnswer = play.autoPlay;
+    s.transcript = play.transcript;
     if (!play.package.empty()) {
         PlaySettings& p = s.play.emplace();
         if (std::string problem = readPlayOptions(play, p); !problem.empty()) return SettingsError{problem, 1};
@@ -64,6 +89,30 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
         s.screenshots.push_back(*shot);
     }
     return s;
+}
+
+std::optional<std::string> applySettingsFile(Settings& s, const std::filesystem::path& file) {
+    SettingsFile read;
+    std::optional<std::string> problem;
+    if (std::ifstream in(file); in) {
+        std::stringstream text;
+        text << in.rdbuf();
+        auto parsed = json::read<SettingsFile>(text.str());
+        if (parsed)
+            read = std::move(*parsed);
+        else
+            problem = file.string() + ": " + parsed.error();
+    }
+    if (!s.serverGiven && !read.server.empty()) s.serverUrl = read.server;
+    if (!s.contentGiven && !read.content.empty()) s.contentUrl = read.content;
+    if (!s.languageGiven && !read.language.empty()) s.language = read.language;
+    if (!s.sizeGiven && read.width >= 120 && read.height >= 120) {
+        s.windowWidth = read.width;
+        s.windowHeight = read.height;
+    }
+    if (s.serverUrl.empty()) s.serverUrl = Settings::defaultServerUrl;
+    if (s.contentUrl.empty()) s.contentUrl = Settings::defaultContentUrl;
+    return problem;
 }
 
 }  // namespace sl

@@ -1,5 +1,7 @@
 #pragma once
-// What the game was asked to do, from the command line.
+// What the game was asked to do: the command line, then the settings file "settings.json" in
+// the user data folder for what the command line leaves open, then the defaults.
+#include <filesystem>
 #include <optional>
 #include <variant>
 #include <string>
@@ -26,7 +28,38 @@ struct Settings {
     RendererKind renderer = RendererKind::automatic;  // --renderer: what draws a window
     int pictureBudgetMiB = 64;  // --picture-budget: decoded pictures kept at once
     std::optional<PlaySettings> play;  // --play: the authoring play mode
+
+    // The game against its servers.
+    static constexpr std::string_view defaultServerUrl = "http://127.0.0.1:8080";
+    static constexpr std::string_view defaultContentUrl = "http://127.0.0.1:8080/content/";
+    std::string serverUrl;   // the game server's base address
+    std::string contentUrl;  // the content server's base address
+    std::string language;    // empty: the stored choice, or the chooser on the first start
+    bool autoAnswer = false;  // --auto: answer dialogs, tap lines, take first choices
+    bool transcript = false;  // --transcript: one line per row entered on standard output
+    bool offline = false;     // --offline: the network counts as unreachable
+
+    // What the command line gave, so that the settings file fills in only the rest.
+    bool serverGiven = false, contentGiven = false, languageGiven = false, sizeGiven = false;
 };
+
+// The settings file's fields; any may be absent.
+struct SettingsFile {
+    std::string server, content, language;
+    int width = 0, height = 0;
+    template <class V>
+    static void describe(V& v) {
+        v("server", &SettingsFile::server);
+        v("content", &SettingsFile::content);
+        v("language", &SettingsFile::language);
+        v("width", &SettingsFile::width);
+        v("height", &SettingsFile::height);
+    }
+};
+
+// Fills what the command line left open from the file (when it exists), then the defaults.
+// A file that cannot be read is an error that names it; nothing is applied from it.
+std::optional<std::string> applySettingsFile(Settings& settings, const std::filesystem::path& file);
 
 // Parses argv; an error carries the message to print (and --help text), exit code 1.
 // A help request comes back as an error whose message is the help text and exitCode 0.

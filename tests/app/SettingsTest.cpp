@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +46,53 @@ TEST(Settings, HelpIsNotAnError) {
     ASSERT_TRUE(std::holds_alternative<SettingsError>(r));
     EXPECT_EQ(std::get<SettingsError>(r).exitCode, 0);
     EXPECT_NE(std::get<SettingsError>(r).message.find("--headless"), std::string::npos);
+    for (const char* option : {"--server", "--content", "--language", "--width", "--auto", "--transcript"})
+        EXPECT_NE(std::get<SettingsError>(r).message.find(option), std::string::npos) << option;
+}
+
+class SettingsFileTest : public ::testing::Test {
+  protected:
+    SettingsFileTest() {
+        file = std::filesystem::temp_directory_path() /
+               ("storyloom-settings-" + std::to_string(::getpid()) + ".json");
+    }
+    ~SettingsFileTest() override { std::filesystem::remove(file); }
+    void write(const std::string& text) { std::ofstream(file) << text; }
+    Settings applied(std::vector<std::string> args) {
+        Settings s = std::get<Settings>(parse(std::move(args)));
+        problem = applySettingsFile(s, file);
+        return s;
+    }
+    std::filesystem::path file;
+    std::optional<std::string> problem;
+};
+
+TEST_F(SettingsFileTest, TheFileFillsWhatTheCommandLineLeftOpenAndDefaultsTheRest) {
+    write(R"({"server": "https://play.example:9000", "language": "pt", "width": 720, "height": 1280})");
+    Settings s = applied({"--server", "http://10.0.0.2:8080", "--auto"});
+    EXPECT_FALSE(problem);
+    EXPECT_EQ(s.serverUrl, "http://10.0.0.2:8080") << "the command line wins";
+    EXPECT_EQ(s.contentUrl, Settings::defaultContentUrl);
+    EXPECT_EQ(s.language, "pt");
+    EXPECT_EQ(s.windowWidth, 720);
+    EXPECT_EQ(s.windowHeight, 1280);
+    EXPECT_TRUE(s.autoAnswer);
+
+    Settings sized = applied({"--width", "300", "--content", "http://c/"});
+    EXPECT_EQ(sized.windowWidth, 300);
+    EXPECT_EQ(sized.windowHeight, 960) << "a size given on the command line is not mixed with the file's";
+    EXPECT_EQ(sized.contentUrl, "http://c/");
+}
+
+TEST_F(SettingsFileTest, NoFileGivesTheDefaultsAndABrokenOneIsNamedAndIgnored) {
+    Settings none = applied({});
+    EXPECT_FALSE(problem);
+    EXPECT_EQ(none.serverUrl, Settings::defaultServerUrl);
+    write(R"({"server": "http://x", )");
+    Settings broken = applied({});
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find(file.string()), std::string::npos);
+    EXPECT_EQ(broken.serverUrl, Settings::defaultServerUrl);
 }
 
 }  // namespace

@@ -20,15 +20,14 @@ void addPlayOptions(CLI::App& cli, PlayOptionTexts& t) {
     cli.add_option("--chapter", t.chapter, "The chapter to play (with --play)")
         ->check(CLI::Range(0, 1000000))
         ->needs(play);
-    cli.add_flag("--auto", t.autoPlay, "Tap lines and take the first choice automatically")
-        ->needs(play);
+    // --auto and --transcript also serve the game itself (without --play).
+    cli.add_flag("--auto", t.autoPlay, "Tap lines and take the first choice automatically");
     cli.add_option("--choices", t.choices,
                    "Take these choices (1-based, comma-separated) as they come; 0 lets "
                    "a timed choice run out")
         ->needs(play);
     cli.add_flag("--transcript", t.transcript,
-                 "Print des_id, type, title and text of every row entered")
-        ->needs(play);
+                 "Print des_id, type, title and text of every row entered");
     cli.add_option("--name", t.playerName, "The player's name for left lines without a title")
         ->needs(play);
     cli.add_option("--row-screenshot", t.rowScreenshots,
