@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/Demos.h"
+#include "app/game/GameMode.h"
 #include "app/play/PlayMode.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
@@ -43,16 +44,23 @@ void startPlatform(Engine& engine, const Settings& settings) {
         engine.service<Renderer>().requestScreenshot(shot.frame, shot.file);
 }
 
-std::string firstScene(const Settings& settings) {
-    return settings.demo.empty() ? "demo:empty" : "demo:" + settings.demo;
-}
+std::string firstScene(const Settings& settings) { return "demo:" + settings.demo; }
 
 }  // namespace
 
-int runApp(const Settings& settings) {
+int runApp(const Settings& given) {
+    Settings settings = given;
+    if (!settings.play && settings.demo.empty()) {
+        const std::filesystem::path folder = settings.dataDir.empty()
+                                                 ? defaultUserDataFolder()
+                                                 : std::filesystem::path(settings.dataDir);
+        if (auto problem = applySettingsFile(settings, folder / "settings.json"))
+            logError("storyloom: the settings file is not used: {}", *problem);
+    }
     Engine engine(clockFor(settings));
     startPlatform(engine, settings);
     if (settings.play) return runPlayMode(engine, settings);
+    if (settings.demo.empty()) return runGame(engine, settings);
     registerScenes(engine, settings);
     engine.scenes().loadScene(firstScene(settings));
     logInfo("storyloom running {}", settings.headless ? "headless" : "in a window");

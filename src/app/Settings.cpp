@@ -56,10 +56,17 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
                    "MiB of decoded pictures kept at once")
         ->check(CLI::Range(1, 4096));
     cli.add_flag("--offline", s.offline, "Play as if the network were unreachable");
+    auto* connect = cli.add_option("--connect-timeout", s.connectTimeout,
+                                   "Seconds to wait for the servers to accept a connection (10)")
+                        ->check(CLI::Range(0.1, 600.0));
+    auto* request = cli.add_option("--request-timeout", s.requestTimeout,
+                                   "Seconds a request may take in all (30)")
+                        ->check(CLI::Range(0.1, 3600.0));
     cli.footer(
         "Settings not given here come from settings.json in the data folder, e.g.\n"
         "  {\"server\": \"http://host:8080\", \"content\": \"http://host:8080/content/\",\n"
-        "   \"language\": \"pt\", \"width\": 540, \"height\": 960}\n"
+        "   \"language\": \"pt\", \"width\": 540, \"height\": 960,\n"
+        "   \"connectTimeout\": 10, \"requestTimeout\": 30}\n"
         "Without --play, --auto answers the game's dialogs and plays on its own, and\n"
         "--transcript prints the rows entered.");
     PlayOptionTexts play;
@@ -77,6 +84,7 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
     s.contentGiven = content->count() > 0;
     s.languageGiven = language->count() > 0;
     s.sizeGiven = width->count() > 0 || height->count() > 0;
+    s.timeoutsGiven = connect->count() > 0 || request->count() > 0;
     s.autoAnswer = play.autoPlay;
     s.transcript = play.transcript;
     if (!play.package.empty()) {
@@ -109,6 +117,10 @@ std::optional<std::string> applySettingsFile(Settings& s, const std::filesystem:
     if (!s.sizeGiven && read.width >= 120 && read.height >= 120) {
         s.windowWidth = read.width;
         s.windowHeight = read.height;
+    }
+    if (!s.timeoutsGiven) {
+        if (read.connectTimeout > 0) s.connectTimeout = read.connectTimeout;
+        if (read.requestTimeout > 0) s.requestTimeout = read.requestTimeout;
     }
     if (s.serverUrl.empty()) s.serverUrl = Settings::defaultServerUrl;
     if (s.contentUrl.empty()) s.contentUrl = Settings::defaultContentUrl;

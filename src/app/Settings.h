@@ -38,15 +38,20 @@ struct Settings {
     bool autoAnswer = false;  // --auto: answer dialogs, tap lines, take first choices
     bool transcript = false;  // --transcript: one line per row entered on standard output
     bool offline = false;     // --offline: the network counts as unreachable
+    // A server that does not connect or answer in time counts as unreachable (seconds).
+    double connectTimeout = 10;
+    double requestTimeout = 30;
 
     // What the command line gave, so that the settings file fills in only the rest.
-    bool serverGiven = false, contentGiven = false, languageGiven = false, sizeGiven = false;
+    bool serverGiven = false, contentGiven = false, languageGiven = false, sizeGiven = false,
+         timeoutsGiven = false;
 };
 
 // The settings file's fields; any may be absent.
 struct SettingsFile {
     std::string server, content, language;
     int width = 0, height = 0;
+    double connectTimeout = 0, requestTimeout = 0;
     template <class V>
     static void describe(V& v) {
         v("server", &SettingsFile::server);
@@ -54,6 +59,8 @@ struct SettingsFile {
         v("language", &SettingsFile::language);
         v("width", &SettingsFile::width);
         v("height", &SettingsFile::height);
+        v("connectTimeout", &SettingsFile::connectTimeout);
+        v("requestTimeout", &SettingsFile::requestTimeout);
     }
 };
 

@@ -9,7 +9,10 @@
 #include "platform/template/Instantiate.h"
 #include "platform/template/PictureCache.h"
 #include "platform/template/RenderComponents.h"
+#include "content/LanguageSelect.h"
 #include "screens/DialogAnimation.h"
+#include "screens/home/BookShelfList.h"
+#include "screens/splash/SplashSceneController.h"
 #include "screens/GIFHandler.h"
 #include "screens/LoadingSceneHandler.h"
 #include "screens/ToastText.h"
@@ -75,8 +78,28 @@ Status makeToast(Node& node, const ComponentSpec& spec, const TemplateContext&) 
     return success();
 }
 
-Status makeLoading(Node& node, const ComponentSpec&, const TemplateContext&) {
-    node.addComponent<LoadingSceneHandler>();
+template <class C>
+Status addPlain(Node& node, const ComponentSpec&, const TemplateContext&) {
+    node.addComponent<C>();
+    return success();
+}
+
+struct ShelfSettings {
+    std::string bookTemplate = "Prefabs/MainPrefab/bookEntry";
+    float spacing = 260;
+    template <class V>
+    static void describe(V& v) {
+        v("bookTemplate", &ShelfSettings::bookTemplate);
+        v("spacing", &ShelfSettings::spacing);
+    }
+};
+
+Status makeShelf(Node& node, const ComponentSpec& spec, const TemplateContext&) {
+    auto s = spec.read<ShelfSettings>();
+    if (!s) return Error{s.error()};
+    auto& shelf = node.addComponent<BookShelfList>();
+    shelf.bookTemplate = s->bookTemplate;
+    shelf.spacing = s->spacing;
     return success();
 }
 
@@ -93,7 +116,10 @@ Result<std::unique_ptr<Node>> instantiateBuiltIn(std::string_view name) {
 void registerScreenComponents(ComponentRegistry& registry) {
     registerRenderComponents(registry);
     registerDialogComponents(registry);  // buttons and labels
-    registry.add("LoadingSceneHandler", makeLoading);
+    registry.add("LoadingSceneHandler", addPlain<LoadingSceneHandler>);
+    registry.add("LanguageSelect", addPlain<LanguageSelect>);
+    registry.add("SplashSceneController", addPlain<SplashSceneController>);
+    registry.add("BookShelfList", makeShelf);
     registry.add("GIFHandler", makeGif);
     registry.add("WarningDialogHandler", makeWarning);
     registry.add("ToastText", makeToast);

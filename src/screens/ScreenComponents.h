@@ -4,6 +4,8 @@
 //   GIFHandler          frames [picture names], nextImageTime
 //   WarningDialogHandler autoPress (the button --auto presses, a child path)
 //   ToastText           background, label (child paths)
+//   LanguageSelect, SplashSceneController
+//   BookShelfList       bookTemplate, spacing
 #include "platform/core/Result.h"
 #include "platform/template/ComponentRegistry.h"
 

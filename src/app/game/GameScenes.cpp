@@ -1,0 +1,111 @@
+#include "app/game/GameScenes.h"
+
+#include "app/gameplay/GamePlayComponents.h"
+#include "app/play/Transcript.h"
+#include "platform/core/Engine.h"
+#include "state/GameData.h"
+#include "text/markup/TextProcessorLibrary.h"
+#include "app/gameplay/GamePlayScene.h"
+#include "app/gameplay/GamePlayStage.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/package/BuiltInResources.h"
+#include "platform/render/AlphaGroup.h"
+#include "platform/template/Instantiate.h"
+#include "screens/ScreenComponents.h"
+#include "screens/WarningDialogHandler.h"
+#include "screens/gameplay/VNManager.h"
+#include "story/autoplay/AutoChoice.h"
+#include "story/autoplay/AutoClicker.h"
+
+namespace sl {
+namespace {
+
+// Turns the story's automatic clicker and chooser on once the stage has wired them.
+class AutoStory : public Component {
+  protected:
+    void start() override {
+        GamePlayStage* stage = GamePlayStage::instance();
+        if (!stage) return;
+        if (stage->autoClicker()) stage->autoClicker()->SetON(true);
+        if (stage->autoChoice()) stage->autoChoice()->SetON(true);
+    }
+};
+
+Status addTemplate(Scene& scene, std::string_view name) {
+    auto document = BuiltInResources::shared().loadTemplate(name);
+    if (!document) return Error{std::string(name) + " cannot be read: " + document.error()};
+    TemplateContext context{&BuiltInResources::shared(), nullptr};
+    scene.addNode(instantiate(**document, context));
+    return success();
+}
+
+// The agreement and login dialogs sit in the dialog layer, above the dimming background.
+Status addStartupDialogs(Scene& scene) {
+    Node* layer = scene.find(WarningDialogHandler::dialogCanvasName);
+    if (!layer) return Error{"the scene has no dialog layer"};
+    for (std::string_view name : {"Prefabs/SplashPrefab/eulaDialog", "Prefabs/SplashPrefab/loginDialog"}) {
+        auto document = BuiltInResources::shared().loadTemplate(name);
+        if (!document) return Error{std::string(name) + " cannot be read: " + document.error()};
+        TemplateContext context{&BuiltInResources::shared(), nullptr};
+        std::unique_ptr<Node> dialog = instantiate(**document, context);
+        dialog->setActive(false);
+        Node& placed = layer->addChild(std::move(dialog));
+        if (Node* warning = layer->find(WarningDialogHandler::sceneDialogName))
+            placed.setSiblingIndex(warning->siblingIndex());
+    }
+    return success();
+}
+
+void report(const Scene& scene, const Status& status) {
+    if (!status) logError("Scene {}: {}", scene.name(), status.error());
+}
+
+void buildSplash(Scene& scene) {
+    report(scene, addTemplate(scene, "Scenes/SplashScene"));
+    report(scene, addLoadingScreen(scene));
+    report(scene, addDialogCanvas(scene));
+    report(scene, addStartupDialogs(scene));
+}
+
+void buildMain(Scene& scene) {
+    report(scene, addTemplate(scene, "Scenes/MainScene"));
+    report(scene, addLoadingScreen(scene));
+    report(scene, addDialogCanvas(scene));
+}
+
+void buildGamePlay(Scene& scene, const GameSceneOptions& options) {
+    report(scene, buildGamePlayScene(scene));
+    report(scene, addLoadingScreen(scene));
+    report(scene, addDialogCanvas(scene));
+    // The chapter controller joins the interpreter and the resources on their node.
+    Node* story = scene.findInDescendants("Story");
+    if (!story) {
+        logError("Scene GamePlayScene: no node \"Story\" for the chapter controller");
+        return;
+    }
+    auto& manager = story->addComponent<VNManager>();
+    if (Node* panel = scene.findInDescendants("DialogPanel"))
+        manager.DialogPanel = panel->getComponent<AlphaGroup>();
+    if (options.autoPlay) story->addComponent<AutoStory>();
+    if (options.transcript)
+        manager.rowEntered = [sink = options.transcript](const ActionList& row) {
+            sink(transcriptLine(row, GameData::bookMasterData ? GameData::bookMasterData->book_id : 0,
+                                GameData::selectedChapterID,
+                                Engine::current().service<TextProcessorLibrary>()));
+        };
+}
+
+}  // namespace
+
+void registerGameScenes(SceneManager& scenes, GameSceneOptions options) {
+    registerGamePlayComponents();
+    registerScreenComponents();
+    scenes.registerScene("SplashScene", buildSplash);
+    scenes.registerScene("MainScene", buildMain);
+    scenes.registerScene("GamePlayScene", [options](Scene& scene) { buildGamePlay(scene, options); });
+}
+
+}  // namespace sl
