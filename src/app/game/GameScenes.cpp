@@ -14,6 +14,7 @@
 #include "platform/package/BuiltInResources.h"
 #include "platform/render/AlphaGroup.h"
 #include "platform/template/Instantiate.h"
+#include "screens/BackKeyRelay.h"
 #include "screens/ScreenComponents.h"
 #include "screens/WarningDialogHandler.h"
 #include "screens/gameplay/VNManager.h"
@@ -89,6 +90,7 @@ void buildGamePlay(Scene& scene, const GameSceneOptions& options) {
     auto& manager = story->addComponent<VNManager>();
     if (Node* panel = scene.findInDescendants("DialogPanel"))
         manager.DialogPanel = panel->getComponent<AlphaGroup>();
+    story->addComponent<BackKeyRelay>();
     if (options.autoPlay) story->addComponent<AutoStory>();
     if (options.transcript)
         manager.rowEntered = [sink = options.transcript](const ActionList& row) {
