@@ -75,12 +75,12 @@ void writePricedBook(const std::filesystem::path& file) {
 
 }  // namespace
 
-GameServerProcess::GameServerProcess() : data_(newFolder()) {
+GameServerProcess::GameServerProcess(Content content) : content_(content), data_(newFolder()) {
     const std::filesystem::path sample = std::filesystem::path(STORYLOOM_SOURCE_DIR) / "backend/sample-data";
     for (const char* name : {"game_config.json", "book_list.json"})
         std::filesystem::copy_file(sample / name, data_ / name);
     writeSettings(false);
-    writePricedBook(data_ / "content/common/1.0.0/book_1.en");
+    if (content_ == Content::pricedBook) writePricedBook(data_ / "content/common/1.0.0/book_1.en");
     start();
 }
 
@@ -123,6 +123,8 @@ void GameServerProcess::start() {
     const std::filesystem::path log = data_ / "server.log";
     std::vector<std::string> args = {kProgram, "--data", data_.string(), "--port",
                                      std::to_string(port_), "--access-log", ""};
+    if (content_ == Content::demoBooks)
+        args.insert(args.end(), {"--packages", std::string(STORYLOOM_BUILD_DIR) + "/packages"});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

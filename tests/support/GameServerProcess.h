@@ -30,7 +30,10 @@ struct LedgerRow {
 
 class GameServerProcess {
   public:
-    GameServerProcess();
+    // What the content server serves: a small book 1 with priced choices, or the demo books
+    // the build packs (master and book_1 in every language).
+    enum class Content { pricedBook, demoBooks };
+    explicit GameServerProcess(Content content = Content::pricedBook);
     ~GameServerProcess();
     GameServerProcess(const GameServerProcess&) = delete;
     GameServerProcess& operator=(const GameServerProcess&) = delete;
@@ -59,6 +62,7 @@ class GameServerProcess {
 
   private:
     void writeSettings(bool maintenance);
+    Content content_;
     std::filesystem::path data_;
     pid_t pid_ = -1;
     int port_ = 0;

@@ -16,7 +16,7 @@
 #include "screens/LoadingSceneHandler.h"
 #include "screens/ScreenServerDialogs.h"
 #include "screens/WarningDialogHandler.h"
-#include "screens/gameplay/ServerPaidActions.h"
+#include "server/ServerPaidActions.h"
 #include "screens/splash/SplashSceneController.h"
 #include "server/ProgressSync.h"
 #include "server/ServerAddress.h"

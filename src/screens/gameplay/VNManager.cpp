@@ -137,7 +137,11 @@ void VNManager::chapterArrived(int32_t bookID, int32_t chapterID,
         prefs->setString(GameDataKeys::GAME_DATA_CURRENT_BOOK_KEY, std::to_string(bookID));
         prefs->setString(GameDataKeys::GAME_DATA_CURRENT_CHAPTER_KEY, std::to_string(chapterID));
     }
-    if (GameData* data = GameData::getInstance()) data->MarkForResume();
+    if (GameData* data = GameData::getInstance()) {
+        data->MarkForResume();
+        // The server learns of the chapter at once, so a resume after a crash finds it there.
+        data->SaveCurrentProgress(bookID, chapterID, row);
+    }
     StartGame(row);
 }
 
@@ -173,8 +177,11 @@ void VNManager::onRowEntered() {
     GamePlayerStore::savePlayerData(PlayerDataKeys::GAME_DATA_CHAPTER_CURRECT_ROW_KEY,
                                     std::to_string(row->des_id), selectedBook(),
                                     GameData::selectedChapterID);
-    if (PreferenceStore* prefs = GamePlayerStore::preferenceStore())
+    if (PreferenceStore* prefs = GamePlayerStore::preferenceStore()) {
         prefs->setString(GameDataKeys::GAME_DATA_CURRENT_DESID_KEY, std::to_string(row->des_id));
+        // Newer than what the server holds: the next start sends it before taking the server's.
+        prefs->setString(GameDataKeys::GAME_DATA_SEND_ROW_DATA_TO_SERVER_KEY, "false");
+    }
     if (rowEntered) rowEntered(*row);
     const DialogActionType* line = row->action.line();
     // The end row: with no presenter of its own, the chapter completes with its reward here.
