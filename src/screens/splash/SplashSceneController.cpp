@@ -332,21 +332,7 @@ void SplashSceneController::onToken(const std::string& body) {
         return;
     }
     GameData::myToken = record->token;
-    // Without an account yet (a fresh install) there is no position to send, and the server
-    // would refuse one from nobody: straight on to the account.
-    if (stored(GameDataKeys::GAME_DATA_SEND_ROW_DATA_TO_SERVER_KEY) == "true" ||
-        stored(GameDataKeys::GAME_DATA_USER_ID_KEY).empty()) {
-        getAccountAPI();
-        return;
-    }
-    GameData* data = GameData::getInstance();
-    if (!data) {
-        getAccountAPI();
-        return;
-    }
-    data->SyncCurrentProgressToServer([this](const CommonAPI& answer) {
-        if (answer.result_code == "200") getAccountAPI();
-    });
+    getAccountAPI();
 }
 
 void SplashSceneController::getAccountAPI() {
@@ -379,9 +365,22 @@ void SplashSceneController::onAccount(const std::string& body) {
     for (const DependencyData& dependency : record->bookDependencyData)
         store(dependency.dependency_key, dependency.dependency_value);
     GameData::userBookListData = buildUserBookList(record->bookStatusData);
-    if (stored(GameDataKeys::GAME_DATA_SEND_ROW_DATA_TO_SERVER_KEY, "true") == "true")
+    if (stored(GameDataKeys::GAME_DATA_SEND_ROW_DATA_TO_SERVER_KEY, "true") == "true") {
         applyServerProgress();
-    getGameConfigAPI();
+        getGameConfigAPI();
+        return;
+    }
+    // The position kept locally is newer than the server's: it stays, and goes to the server
+    // before anything else. (Sent here rather than before the account: a new token is bound to
+    // the account by this step, and the server refuses a position from an unbound token.)
+    GameData* data = GameData::getInstance();
+    if (!data) {
+        getGameConfigAPI();
+        return;
+    }
+    data->SyncCurrentProgressToServer([this](const CommonAPI& answer) {
+        if (answer.result_code == "200") getGameConfigAPI();
+    });
 }
 
 void SplashSceneController::applyServerProgress() {
