@@ -10,6 +10,8 @@
 #include "platform/package/PackageWriter.h"
 #include "platform/package/Sha256.h"
 #include "platform/package/TestFiles.h"
+#include "tools/pack/Packer.h"
+#include "tools/strings/StringTable.h"
 
 namespace sl::e2e {
 namespace {
@@ -76,6 +78,31 @@ TEST(PlayMode, AChapterWhoseDigestDoesNotMatchSaysSo) {
     EXPECT_NE(play.error.find("Chapter 1 of book_9.en cannot be read"), std::string::npos)
         << play.error;
     EXPECT_EQ(play.error.find("has no chapter"), std::string::npos) << play.error;
+}
+
+// Pseudo-localized text, a third longer and accented, shows in screenshots where bubbles and
+// buttons would overflow.
+TEST(PlayMode, APseudoLocalizedChapterPlaysAndShowsItsLongerText) {
+    test::TempDir dir;
+    fs::copy(fs::path(STORYLOOM_SOURCE_DIR) / "books/book_1", dir / "book_1",
+             fs::copy_options::recursive);
+    Diagnostics found;
+    tools::importStrings({dir / "book_1", "en", "qps", true}, "", "", found);
+    ASSERT_FALSE(hasErrors(found));
+    tools::SilentProgress quiet;
+    tools::PackReport packed = tools::pack({dir / "book_1/qps", dir / "book_1.qps", {}}, quiet);
+    ASSERT_TRUE(packed.written);
+
+    fs::path folder = fs::path(STORYLOOM_BUILD_DIR) / "screenshots";
+    fs::create_directories(folder);
+    PlaySettings settings = settingsFor(dir / "book_1.qps", {1, 1, 1});
+    for (int id : {80, 160})
+        settings.rowScreenshots.push_back(
+            {id, (folder / ("pseudo_row_" + std::to_string(id) + ".png")).string()});
+    Play play(std::move(settings));
+    ASSERT_EQ(play.run(), 0) << play.error;
+    EXPECT_EQ(play.rows()[1].text.rfind("[Ţĥé ŕáíñ", 0), 0u) << play.rows()[1].text;
+    EXPECT_TRUE(fs::exists(folder / "pseudo_row_160.png"));
 }
 
 }  // namespace
