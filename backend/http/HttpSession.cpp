@@ -18,6 +18,7 @@ namespace http = beast::http;
 namespace {
 
 constexpr std::size_t kReadChunk = 4096;
+constexpr std::size_t kIdleRead = 1024;  // most requests fit; a longer one reads on
 constexpr std::chrono::milliseconds kLinger{1000};
 
 template <class Body>
@@ -65,8 +66,11 @@ void HttpSession::waitForRequest() {
     if (buffer_.size() > 0) return readHead();  // a pipelined request has arrived already
     idle_ = true;
     host_.setIdle(this, true);
+    // An idle connection keeps no buffers of its last request.
+    parser_.reset();
+    buffer_.shrink_to_fit();
     stream_.expires_after(host_.options().idleTimeout);
-    stream_.async_read_some(buffer_.prepare(kReadChunk),
+    stream_.async_read_some(buffer_.prepare(kIdleRead),
                             [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                 self->idle_ = false;
                                 self->host_.setIdle(self.get(), false);

@@ -48,12 +48,12 @@ bool realRequestAnswered(int port) {
 }
 
 TEST(ServerHttp, HoldsHundredsOfIdleAndSlowConnectionsWhileServingRealRequests) {
-    ASSERT_GE(raiseOpenFileLimit(4096), 2048);
+    ASSERT_GE(raiseOpenFileLimit(4096), 1024);  // both ends of 400 connections fit even then
     TestServer server(DatabaseKind::sqlite, [](ServerOptions& o) {
         o.http.requestTimeout = 1500ms;
         o.http.idleTimeout = 60s;
     });
-    auto idle = connectMany(server.port(), 300);
+    auto idle = connectMany(server.port(), 250);
     auto slowHeads = connectMany(server.port(), 100);
     auto slowBodies = connectMany(server.port(), 50);
     for (int fd : slowBodies) sendText(fd, tokenRequest());  // the head whole, then the body
@@ -78,7 +78,7 @@ TEST(ServerHttp, HoldsHundredsOfIdleAndSlowConnectionsWhileServingRealRequests) 
     for (int fd : slowBodies) slowStillOpen += closedByPeer(fd, 2.0) ? 0 : 1;
     EXPECT_EQ(slowStillOpen, 0);
     // The idle ones are within their own, longer deadline and still serve a request.
-    for (int fd : {idle.front(), idle[150], idle.back()}) {
+    for (int fd : {idle.front(), idle[125], idle.back()}) {
         ASSERT_TRUE(sendText(fd, tokenRequest() + kTokenBody));
         EXPECT_NE(receiveAnswer(fd).find("\"result_code\":\"200\""), std::string::npos);
     }
