@@ -122,12 +122,20 @@ void HttpSession::afterBody(beast::error_code ec) {
 // A request that cannot be read whole is answered when the client can still hear it, and the
 // connection is closed: what follows in the stream cannot be trusted to start a request.
 void HttpSession::refuse(beast::error_code ec) {
-    if (ec == http::error::body_limit) return write(jsonAnswer(GameApi::tooLarge()), false);
     if (ec == beast::error::timeout || ec == http::error::end_of_stream ||
         ec == asio::error::operation_aborted || ec == asio::error::connection_reset ||
         ec == asio::error::eof)
         return shutdown();
-    write(jsonAnswer(GameApi::badRequest("The request cannot be read")), false);
+    HttpAnswer answer = ec == http::error::body_limit
+                            ? jsonAnswer(GameApi::tooLarge())
+                            : jsonAnswer(GameApi::badRequest("The request cannot be read"));
+    // The access log names what was refused, as far as its head was read.
+    HttpRequest head;
+    if (parser_) head.base() = parser_->get().base();
+    host_.logAccess(head, answer, remote_,
+                    std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now() - requestStart_));
+    write(std::move(answer), false);
 }
 
 void HttpSession::dispatch(HttpRequest request) {

@@ -61,6 +61,11 @@ TEST_P(RobustnessApi, UnknownPathsOversizedBodiesAndEscapesFromTheContentFolder)
     Reply huge = server.postBody("/Quoria/get_token_api.php", std::string(200 * 1024, 'a'));
     EXPECT_EQ(huge.status, 413);
     expectRefusedAsJson(huge, "oversized body");
+    std::ifstream log(server.dataDir() / "access.log");
+    std::stringstream lines;
+    lines << log.rdbuf();
+    EXPECT_NE(lines.str().find("POST /Quoria/get_token_api.php 413"), std::string::npos)
+        << lines.str();
     for (const std::string path :
          {"/content/common/1.0.0/..%2F..%2Fsettings.json", "/content/../settings.json",
           "/content/common/../../settings.json", "/content/common/1.0.0", "/content/a/b/c/d",
