@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::string_view kApiPrefix = "/Quoria/", kApiSuffix = ".php";
 constexpr std::string_view kContentPrefix = "/content/";
-constexpr std::chrono::milliseconds kStopPoll{20}, kAcceptRetry{50};
+constexpr std::chrono::milliseconds kStopPoll{20}, kAcceptRetry{50}, kStopAfterClose{1000};
 
 int networkThreads(const HttpOptions& options) {
     if (options.threads > 0) return options.threads;
@@ -116,6 +116,12 @@ void HttpServer::run() {
     mainLoop().run();
     for (auto& t : threads) t.join();
     workers_.join();
+    // Answers that came back from the workers after the loops ended meet closed sockets now,
+    // so no connection outlives the server.
+    for (auto& loop : loops_) {
+        loop->restart();
+        loop->poll();
+    }
     if (accessLog_) accessLog_->flush();
 }
 
@@ -171,11 +177,14 @@ void HttpServer::beginStop() {
 // Polls until the last connection is gone, then lets the loops end; past the grace period
 // the rest are closed.
 void HttpServer::finishStop() {
-    if (connections_.size() == 0) {
+    const auto now = std::chrono::steady_clock::now();
+    // A connection whose request still waits on the database after its close does not hold
+    // the loops: its answer would go nowhere.
+    if (connections_.size() == 0 || now >= stopDeadline_ + kStopAfterClose) {
         for (auto& guard : keepRunning_) guard.reset();
         return;
     }
-    if (std::chrono::steady_clock::now() >= stopDeadline_)
+    if (now >= stopDeadline_)
         for (auto& session : connections_.all()) session->close();
     stopTimer_.expires_after(kStopPoll);
     stopTimer_.async_wait([this](boost::system::error_code ec) {
