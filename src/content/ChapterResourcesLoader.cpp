@@ -193,6 +193,7 @@ void ChapterResourcesLoader::loadMissing() {
             r->Content = doc;
             continue;
         }
+        templates_[{r->Type, r->Name}] = doc;
         std::unique_ptr<Node> made = instantiate(*doc, {ResourcesBundle.get(), nullptr});
         made->setActive(false);
         Node& placed = node().addChild(std::move(made));
@@ -244,6 +245,15 @@ const std::any* ChapterResourcesLoader::GetResource(ChapterResourceType type,
     }
     logError("Resourse Not Found! Type:{}Name:{}", chapterResourceTypeName(type), name);
     return nullptr;
+}
+
+std::unique_ptr<Node> ChapterResourcesLoader::CopyResource(ChapterResourceType type,
+                                                           std::string_view name) {
+    auto it = templates_.find(std::pair{type, std::string(name)});
+    if (it == templates_.end()) return nullptr;
+    std::unique_ptr<Node> copy = instantiate(*it->second, {ResourcesBundle.get(), nullptr});
+    copy->setActive(false);
+    return copy;
 }
 
 }  // namespace sl

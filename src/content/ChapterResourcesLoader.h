@@ -55,6 +55,8 @@ class ChapterResourcesLoader : public Component, public IChapterResources {
     // How many rows ahead of the current one (along default links and choices) are decoded.
     static constexpr int lookAheadRows = 8;
 
+    // Instantiates the template of a loaded Character or ButtonPrefab again.
+    std::unique_ptr<Node> CopyResource(ChapterResourceType type, std::string_view name) override;
     // The dress-up resources the rows' key-value actions name (the book and chapter are unused).
     static std::vector<ChapterResource> GetGeneralResource(const std::vector<ActionList>& rows,
                                                            int bookID = 0, int chapterID = 0);
@@ -82,6 +84,8 @@ class ChapterResourcesLoader : public Component, public IChapterResources {
     const ChapterScript* script_ = nullptr;
     RowPictures rowPictures_;
     int aheadOf_ = -1;  // the row whose successors were last fetched ahead
+    // The templates of the instantiated resources, for copies.
+    std::map<ResourceKey, std::shared_ptr<const TemplateDocument>> templates_;
 };
 
 }  // namespace sl

@@ -1,11 +1,12 @@
 #pragma once
-// A registry entry that forwards to the speech presenter, so that several dialog types share
-// one ChatDialogSystem (its bubbles and characters carry on across them).
+// A registry entry that forwards to a presenter of several types (speech, phone chat), so that
+// they share one presenter whose bubbles and characters carry on across them.
+#include "dialogs/DialogRouter.h"
 #include "dialogs/TapDialog.h"
 
 namespace sl {
 
-class ChatDialog : public Dialog, public DialogTapTarget {
+class ChatDialog : public Dialog, public DialogTapTarget, public DialogRouter {
   public:
     Dialog* chatSystem = nullptr;
 
@@ -13,6 +14,8 @@ class ChatDialog : public Dialog, public DialogTapTarget {
     void DoDialogAction(const DialogActionType& dialogAction) override;
     std::vector<ChapterResource> GetRequiredResource(const std::vector<ActionList>& rows) override;
     void OnClick() override;
+    bool routesTo(const Dialog& presenter) const override { return chatSystem == &presenter; }
+    Dialog* presenterShown() const override { return chatSystem; }
 };
 
 }  // namespace sl

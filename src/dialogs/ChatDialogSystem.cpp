@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "dialogs/CharacterStage.h"
-#include "dialogs/ChatDialog.h"
+#include "dialogs/DialogRouter.h"
 #include "dialogs/RowResources.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -73,8 +73,8 @@ Node* ChatDialogSystem::onScreenCharacter(std::string_view name) const {
 void ChatDialogSystem::DoDialogAction(const DialogActionType& line) {
     DialogController* controller = DialogController::instanceOrNull();
     Dialog* previous = controller ? controller->PreviousDialog() : nullptr;
-    if (previous && previous != this && !dynamic_cast<ChatDialog*>(previous))
-        previous->HideDialog();
+    // The forwarders of this presenter hand over to it; any other presenter goes.
+    if (previous && !DialogRouter::standsFor(previous, *this)) previous->HideDialog();
 
     DisableTap();
     stopLineTimer();

@@ -12,6 +12,7 @@
 
 #include "dialogs/TapDialog.h"
 #include "dialogs/choices/ChoicePercentages.h"
+#include "dialogs/choices/TextChoiceTemplates.h"
 #include "platform/core/Math.h"
 #include "platform/template/ComponentRegistry.h"
 #include "story/autoplay/ChoiceSource.h"
@@ -33,13 +34,7 @@ class ChatDialogSystem : public TapDialog, public IChoiceButtonSource {
     static constexpr std::string_view textChoiceAPIActionType = "text_choice";
 
     // The four choice templates, chosen by price and percentage.
-    struct ChoiceTemplates {
-        std::shared_ptr<const TemplateDocument> TextChoiceButton;
-        std::shared_ptr<const TemplateDocument> TextChoiceButton_Gem;
-        std::shared_ptr<const TemplateDocument> TextChoiceButton_Percentage;
-        std::shared_ptr<const TemplateDocument> TextChoiceButton_Gem_Percentage;
-        TemplateContext context;  // where their pictures come from
-    };
+    using ChoiceTemplates = TextChoiceTemplates;
 
     // --- scene settings ---
     Node* MessageBoxHolderTrasnform_Left = nullptr;
@@ -121,13 +116,11 @@ class ChatDialogSystem : public TapDialog, public IChoiceButtonSource {
     // choices
     void layoutTextChoices(const DialogActionType& line);
     TextChoiceButton* makeChoiceButton(const TextChoice& choice, int rowDesID);
-    const std::shared_ptr<const TemplateDocument>& templateFor(const TextChoice& choice) const;
     void popInChoice(TextChoiceButton& button, int index, float longestDelay, int timer);
     void startChoiceCountdown(TextChoiceButton& button, int timer);
     void removeChoiceButton(TextChoiceButton& button);
     void sendChoiceOff(TextChoiceButton& button);
     void lockChoices();
-    std::vector<TextChoice> recomputePercentages(const DialogActionType& line);
 
     std::map<std::string, MessageBox*, std::less<>> onScreenMessageBox_;
     std::map<std::string, Node*, std::less<>> onScreenCharacter_;

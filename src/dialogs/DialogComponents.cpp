@@ -1,13 +1,13 @@
 #include "dialogs/DialogComponents.h"
 
-#include <charconv>
-
 #include "dialogs/AsideDialog.h"
 #include "dialogs/BackgroundDialog.h"
 #include "dialogs/ChatDialog.h"
 #include "dialogs/ChatDialogSystem.h"
+#include "dialogs/ComponentSettings.h"
 #include "dialogs/DialogTapArea.h"
 #include "dialogs/NodePath.h"
+#include "dialogs/RowTypeComponents.h"
 #include "dialogs/TemplateLinks.h"
 #include "dialogs/choices/InteractiveChoiceButton.h"
 #include "dialogs/choices/TextChoiceButton.h"
@@ -24,27 +24,9 @@
 namespace sl {
 namespace {
 
-Vec2 vec(const std::vector<float>& v, Vec2 fallback) {
-    return v.size() == 2 ? Vec2{v[0], v[1]} : fallback;
-}
-
-Result<Utils::DIALOG_TYPE> dialogType(const std::string& text) {
-    int number = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (ec == std::errc() && end == text.data() + text.size())
-        return static_cast<Utils::DIALOG_TYPE>(number);
-    for (int i = 0; i <= 13; ++i)
-        if (Utils::dialogTypeName(static_cast<Utils::DIALOG_TYPE>(i)) == text)
-            return static_cast<Utils::DIALOG_TYPE>(i);
-    return Error{"dialogType \"" + text + "\" is no dialog type"};
-}
-
-Node* link(Node& from, const std::string& path, std::string_view what) {
-    if (path.empty()) return nullptr;
-    Node* found = resolveNodePath(from, path);
-    if (!found) logError("{} on \"{}\": no node \"{}\"", what, from.path(), path);
-    return found;
-}
+using ComponentSettings::dialogType;
+using ComponentSettings::link;
+using ComponentSettings::vec;
 
 struct ChatSystemSettings {
     std::string messageBoxHolderLeft, messageBoxHolderRight, characterPositionLeft,
@@ -85,14 +67,7 @@ struct ChatSystemSettings {
 };
 
 std::shared_ptr<const TemplateDocument> builtInTemplate(const std::string& name) {
-    if (name.empty()) return nullptr;
-    auto document = BuiltInResources::shared().loadTemplate(name);
-    if (!document) {
-        logError("ChatDialogSystem: choice template \"{}\" cannot be loaded: {}", name,
-                 document.error());
-        return nullptr;
-    }
-    return *document;
+    return ComponentSettings::builtInTemplate(name, "ChatDialogSystem");
 }
 
 Status makeChatSystem(Node& node, const ComponentSpec& spec, const TemplateContext&) {
@@ -166,8 +141,8 @@ Status makeChatDialog(Node& node, const ComponentSpec& spec, const TemplateConte
     if (!made) return Error{made.error()};
     ChatDialog* forwarder = *made;
     TemplateLinks::on(node).add([forwarder, &node, s] {
-        forwarder->chatSystem =
-            resolveComponent<ChatDialogSystem>(node, s.chatSystem, "ChatDialog");
+        // Any presenter that serves several types: speech or phone chat.
+        forwarder->chatSystem = resolveComponent<Dialog>(node, s.chatSystem, "ChatDialog");
     });
     return success();
 }
@@ -375,6 +350,7 @@ void registerDialogComponents(ComponentRegistry& registry) {
     registry.add("InteractiveChoiceButton", makeInteractiveChoice);
     registry.add("MessageBoxPool", makePool);
     registry.add("NarrationBox", makeNarrationBox);
+    registerRowTypeComponents(registry);
     // Platform pieces the dialog templates use, unless the platform registers its own.
     if (!registry.contains("Button")) registry.add("Button", makeButton);
     if (!registry.contains("RichTextLabel")) registry.add("RichTextLabel", makeLabel);

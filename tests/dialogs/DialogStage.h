@@ -46,7 +46,17 @@ class MapResources : public IChapterResources {
         auto it = content.find({type, std::string(name)});
         return it == content.end() ? nullptr : &it->second;
     }
+    // Copies are made by the test's makers, by type and name.
+    std::unique_ptr<Node> CopyResource(ChapterResourceType type, std::string_view name) override {
+        auto it = makers.find({type, std::string(name)});
+        if (it == makers.end()) return nullptr;
+        std::unique_ptr<Node> copy = it->second();
+        copy->setActive(false);
+        return copy;
+    }
     std::map<std::pair<ChapterResourceType, std::string>, std::any> content;
+    std::map<std::pair<ChapterResourceType, std::string>, std::function<std::unique_ptr<Node>()>>
+        makers;
 };
 
 class TempFolder {

@@ -50,7 +50,7 @@ TEST(MissingContent, TheLinesPlayWithoutWhatIsMissingAndTheLogNamesIt) {
 TEST(MissingContent, ALineNothingHereCanShowStopsThePlayWithItsOwnCode) {
     auto file = writePackage(R"({"book_id":7,"chapter_id":1,"actionList":[
       {"des_id":1,"next_des_id":2,"action":{"dialog":[{"type_id":2,"content":"Pick a cup."}]}},
-      {"des_id":2,"next_des_id":3,"action":{"dialog":[{"type_id":4,"content":""}]}},
+      {"des_id":2,"next_des_id":3,"action":{"dialog":[{"type_id":7,"content":""}]}},
       {"des_id":3,"next_des_id":3,"action":{"dialog":[{"type_id":8}]}}]})");
     PlaySettings settings;
     settings.package = file.string();
@@ -58,7 +58,7 @@ TEST(MissingContent, ALineNothingHereCanShowStopsThePlayWithItsOwnCode) {
     Play play(settings);
     EXPECT_EQ(play.run(), 6);
     EXPECT_EQ(play.desIDs(), (std::vector<int>{1, 2}));
-    EXPECT_EQ(log.count("des_id 2 has a line of type image_choice_dialog, which nothing here shows"), 1);
+    EXPECT_EQ(log.count("des_id 2 has a line of type tutorial_message_dialog, which nothing here shows"), 1);
     std::filesystem::remove(file);
 }
 

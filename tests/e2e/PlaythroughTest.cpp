@@ -27,7 +27,10 @@ bool contains(const std::vector<int>& ids, int id) {
 
 // The rows both routes share, in the order they are entered.
 const std::vector<int> opening{10, 20, 30, 35, 40, 50, 60, 70, 75, 80};
-const std::vector<int> ending{425, 427, 430, 440, 445, 450, 460, 470, 480};
+// The night ends where the player chose to spend it: on the rooftop above the café, or in
+// Theo's guest room across town.
+const std::vector<int> rooftopEnding{425, 427, 430, 440, 445, 450, 460, 470, 480};
+const std::vector<int> guestRoomEnding{426, 428, 432, 442, 446, 452, 462, 470, 480};
 
 std::vector<int> concat(std::initializer_list<std::vector<int>> parts) {
     std::vector<int> all;
@@ -45,7 +48,7 @@ TEST(Playthrough, TheFirstChoicesLeadThroughLeosSongToTheSleepover) {
                  175, 190, 200, 210, 220, 230, 240, 250, 260, 265, 270, 280, 285},
                 {300, 310, 320, 330},  // the remembered decision: row 290 jumps here
                 {400, 410, 415},
-                ending});
+                guestRoomEnding});
     EXPECT_EQ(play.desIDs(), expected);
 
     auto rows = play.rows();
@@ -74,9 +77,9 @@ TEST(Playthrough, TheSecondChoicesLeadPastTheSongToMayasKeys) {
                  185, 190, 200, 210, 220, 230, 240, 250, 260, 265, 270, 280, 285},
                 {350, 360, 370, 380},
                 {400, 420, 422},
-                ending});
+                rooftopEnding});
     EXPECT_EQ(ids, expected);
-    for (int route1Only : {90, 170, 175, 300, 310, 320, 330, 410, 415})
+    for (int route1Only : {90, 170, 175, 300, 310, 320, 330, 410, 415, 426, 432})
         EXPECT_FALSE(contains(ids, route1Only)) << route1Only;
 }
 
@@ -87,8 +90,11 @@ TEST(Playthrough, ATimedChoiceLeftAloneFollowsTheLinesDefaultLink) {
     EXPECT_TRUE(contains(ids, 350)) << "choice 2 at row 160 is remembered and row 290 jumps on it";
     auto at400 = std::find(ids.begin(), ids.end(), 400);
     ASSERT_NE(at400, ids.end());
-    EXPECT_EQ(*(at400 + 1), 420)
+    EXPECT_EQ(*(at400 + 1), 418)
         << "row 400's timer takes its next_des_id once both choices are gone";
+    EXPECT_FALSE(contains(ids, 420)) << "nobody chose, so nobody says \"Good choice.\"";
+    EXPECT_TRUE(contains(ids, 421)) << "the keys are still handed over";
+    EXPECT_TRUE(contains(ids, 430)) << "the flat is above the café: the rooftop ending";
 }
 
 TEST(Playthrough, ThePortugueseChapterPlaysToItsEndRow) {

@@ -49,6 +49,9 @@ class MapResources : public IChapterResources {
         auto it = content.find({type, std::string(name)});
         return it == content.end() ? nullptr : &it->second;
     }
+    std::unique_ptr<Node> CopyResource(ChapterResourceType, std::string_view) override {
+        return nullptr;
+    }
     std::map<std::pair<ChapterResourceType, std::string>, std::any> content;
     std::vector<std::string> asked;
 };

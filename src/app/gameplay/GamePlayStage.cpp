@@ -3,6 +3,7 @@
 #include "app/gameplay/StoryAudio.h"
 #include "content/ChapterResourcesLoader.h"
 #include "dialogs/ChatDialogSystem.h"
+#include "dialogs/DialogRouter.h"
 #include "dialogs/NodePath.h"
 #include "dialogs/choices/PaidActionGateway.h"
 #include "platform/core/Engine.h"
@@ -60,6 +61,11 @@ void GamePlayStage::wireController(Node& root) {
     controller_->setAudio(resolveComponent<StoryAudio>(root, paths.audio, what));
 }
 
+IChoiceButtonSource* GamePlayStage::shownChoices() const {
+    Dialog* active = controller_ ? controller_->ActiveDialog() : nullptr;
+    return dynamic_cast<IChoiceButtonSource*>(DialogRouter::presenterOf(active));
+}
+
 void GamePlayStage::wireHelpers(Node& root) {
     tapButton_ = resolveComponent<Button>(root, paths.tapArea, what);
     if (controller_) {
@@ -67,7 +73,10 @@ void GamePlayStage::wireHelpers(Node& root) {
         autoChoice_ = controller_->node().getComponent<AutoChoice>();
     }
     if (autoClicker_) autoClicker_->setTapButton(tapButton_);
-    if (autoChoice_) autoChoice_->setChatSystem(chat_);
+    if (autoChoice_) {
+        autoChoice_->setChatSystem(chat_);
+        autoChoice_->setChoiceSource([this] { return shownChoices(); });
+    }
     engine().service<PaidActions>().authoring().playPurchaseSound = [] {
         if (SoundEffectHandler* sounds = SoundEffectHandler::instanceOrNull())
             sounds->PlaySoundEffectByIndex(0);

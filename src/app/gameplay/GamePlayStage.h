@@ -2,8 +2,8 @@
 // Wires the gameplay scene once its template is a tree: the interpreter gets its presenters
 // (every presenter below the dialog layer), the background, the story camera with its screen
 // effect, the chapter resources and the audio; the chapter resources get the presenters; the
-// automatic clicker presses the tap area and the automatic chooser watches the speech
-// presenter; paid choices taken without charging play sound effect 0.
+// automatic clicker presses the tap area and the automatic chooser watches the presenter of
+// the current row; paid choices taken without charging play sound effect 0.
 #include <string>
 #include <vector>
 
@@ -19,6 +19,7 @@ class ChapterResourcesLoader;
 class ChatDialogSystem;
 class Dialog;
 class DialogController;
+class IChoiceButtonSource;
 class Image;
 class Node;
 
@@ -54,6 +55,9 @@ class GamePlayStage : public Component {
     AutoClicker* autoClicker() const { return autoClicker_; }
     AutoChoice* autoChoice() const { return autoChoice_; }
     const std::vector<Dialog*>& presenters() const { return presenters_; }
+    // The choices of the presenter that shows the current row (speech, phone chat, pictures,
+    // hotspots), or null when it offers none.
+    IChoiceButtonSource* shownChoices() const;
 
   protected:
     void awake() override;

@@ -9,6 +9,9 @@
 #include "dialogs/ChatDialog.h"
 #include "dialogs/ChatDialogSystem.h"
 #include "dialogs/choices/TextChoiceButton.h"
+#include "dialogs/notices/NameField.h"
+#include "dialogs/notices/TextfieldDialog.h"
+#include "story/autoplay/ChoiceSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
@@ -93,6 +96,7 @@ void PlayDirector::update() {
                         line ? Utils::dialogTypeName(line->dialogType()) : "missing"));
         return;
     }
+    enterName();
     if (shotPending_ && (lineFullyShown() || (choicesClickable() && !chatSystem->isRevealing())))
         takeRowScreenshot();
     if (!shotPending_ && !choicesHandled_ && choicesClickable()) takeScriptedChoice();
@@ -155,11 +159,34 @@ double PlayDirector::selfAdvanceTime() const {
     return scene.effectDuration();
 }
 
+IChoiceButtonSource* PlayDirector::choices_() const {
+    if (choiceSource)
+        if (IChoiceButtonSource* shown = choiceSource()) return shown;
+    return chatSystem;
+}
+
+int PlayDirector::choiceCount() const {
+    IChoiceButtonSource* source = choices_();
+    int count = 0;
+    while (source && source->GetOnScreenChoiceButton(count)) ++count;
+    return count;
+}
+
 bool PlayDirector::choicesClickable() const {
-    if (!chatSystem || chatSystem->onScreenChoiceCount() == 0) return false;
-    for (int i = 0; i < chatSystem->onScreenChoiceCount(); ++i)
-        if (!chatSystem->choiceButtonAt(i)->IsClickable()) return false;
+    IChoiceButtonSource* source = choices_();
+    int count = choiceCount();
+    if (count == 0) return false;
+    for (int i = 0; i < count; ++i)
+        if (!source->GetOnScreenChoiceButton(i)->IsClickable()) return false;
     return true;
+}
+
+// A name entry row gets the play's name typed in, and submitted once its picture is taken.
+void PlayDirector::enterName() {
+    auto* entry = dynamic_cast<TextfieldDialog*>(dialogController->ActiveDialog());
+    if (!entry || !entry->IsActive() || !entry->textField) return;
+    if (entry->textField->text().empty()) entry->textField->setText(playerName);
+    if (!shotPending_) entry->SubmitData();
 }
 
 void PlayDirector::takeRowScreenshot() {
@@ -185,7 +212,7 @@ void PlayDirector::takeScriptedChoice() {
     choicesHandled_ = true;
     if (nextChoice_ >= choices.size()) return;  // the automatic chooser or the player takes it
     int choice = choices[nextChoice_++];
-    int offered = chatSystem->onScreenChoiceCount();
+    int offered = choiceCount();
     if (choice > offered) {
         end(Outcome::badChoice,
             fmt::format("--choices asks for choice {} at des_id {}, which offers {}", choice,
@@ -193,7 +220,7 @@ void PlayDirector::takeScriptedChoice() {
         return;
     }
     if (choice > 0)
-        chatSystem->choiceButtonAt(choice - 1)->OnClick();
+        choices_()->GetOnScreenChoiceButton(choice - 1)->OnClick();
     else
         letRunOut_ = true;  // not even the automatic chooser takes these
     setHelpers(true);

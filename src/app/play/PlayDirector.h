@@ -19,6 +19,7 @@ namespace sl {
 class AutoChoice;
 class AutoClicker;
 class ChatDialogSystem;
+class IChoiceButtonSource;
 class DialogController;
 class EditorChapter;
 class TextProcessorLibrary;
@@ -36,6 +37,10 @@ class PlayDirector : public Component, public AutoPlaySwitch {
     DialogController* dialogController = nullptr;
     EditorChapter* chapter = nullptr;
     ChatDialogSystem* chatSystem = nullptr;
+    // The choices on screen now (any presenter's); the speech presenter's when unset.
+    std::function<IChoiceButtonSource*()> choiceSource;
+    // Typed into a name entry row.
+    std::string playerName;
     AutoClicker* autoClicker = nullptr;
     AutoChoice* autoChoice = nullptr;
     bool tapLines = false;     // the automatic clicker taps lines
@@ -66,6 +71,9 @@ class PlayDirector : public Component, public AutoPlaySwitch {
     // Seconds until the current row moves on by itself (its fade or automatic advance).
     double selfAdvanceTime() const;
     bool choicesClickable() const;
+    IChoiceButtonSource* choices_() const;
+    int choiceCount() const;
+    void enterName();
     void end(Outcome outcome, std::string message);
     void setHelpers(bool on);
     void reportMissingShots() const;

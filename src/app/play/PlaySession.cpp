@@ -135,6 +135,9 @@ Status PlaySession::startScene() {
     director_->dialogController = &controller;
     director_->chapter = &chapter;
     director_->chatSystem = stage_->chatSystem();
+    director_->choiceSource = [stage = stage_] { return stage->shownChoices(); };
+    director_->playerName = GamePlayerStore::loadPlayerData(
+        PlayerDataKeys::GET_PLAYER_NAME_KEY, script_->Script().book_id, script_->Script().chapter_id);
     director_->autoClicker = stage_->autoClicker();
     director_->autoChoice = stage_->autoChoice();
     director_->tapLines = settings_.autoPlay || headless_;

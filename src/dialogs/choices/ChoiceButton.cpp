@@ -27,7 +27,7 @@ void ChoiceButton::awake() {
     std::weak_ptr<bool> alive = alive_;
     if (button)
         button->onClick.add([this, alive] {
-            if (!alive.expired()) OnClick();
+            if (!alive.expired()) onPressed();
         });
     refreshPriceLabel();
 }

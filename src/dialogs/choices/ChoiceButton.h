@@ -52,9 +52,12 @@ class ChoiceButton : public Component, public IPressableChoice {
     bool clickable() const;
     // Clickable and not yet taken (what the automatic chooser asks).
     bool IsClickable() const override { return !taken_ && clickable(); }
+    bool isTaken() const { return taken_; }
 
   protected:
     void awake() override;
+    // What a press of the button does: take the choice.
+    virtual void onPressed() { OnClick(); }
     Button* pressButton() const;
     virtual void refreshPriceLabel();
 

@@ -69,6 +69,10 @@ void Input::key(Key k) {
     queue_.push_back({Event::Kind::keyPress, {}, k});
 }
 
+void Input::type(std::string_view utf8) {
+    queue_.push_back({Event::Kind::text, {}, Key::other, std::string(utf8)});
+}
+
 bool Input::keyPressed(Key k) const {
     return std::find(keysThisFrame_.begin(), keysThisFrame_.end(), k) != keysThisFrame_.end();
 }
@@ -85,6 +89,8 @@ void Input::removeBackListener(int id) {
 void Input::runPhase(FramePhase phase) {
     if (phase != FramePhase::input) return;
     keysThisFrame_.clear();
+    pressesThisFrame_.clear();
+    textThisFrame_.clear();
     renderer_ = &engine_.service<Renderer>();
     if (readsWindow_ && renderer_->hasWindow()) pollWindow();
     // Handlers may queue more events (a test helper, a replay); those wait for the next frame.
@@ -103,6 +109,9 @@ void Input::handle(const Event& e) {
             break;
         case Event::Kind::keyPress:
             keyDown(e.keyValue);
+            break;
+        case Event::Kind::text:
+            textThisFrame_ += e.text;
             break;
     }
 }
@@ -133,6 +142,7 @@ Input::Handler Input::handlerFor(Node* hit) const {
 void Input::pointerDown(Vec2 position) {
     pointerDown_ = true;
     pointerPosition_ = position;
+    pressesThisFrame_.push_back(position);
     Node* hit = hitTest(position);
     pressed_ = handlerFor(hit);
     if (pressed_.handler) {

@@ -7,6 +7,8 @@
 // phone's back key.
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -19,7 +21,7 @@ class Node;
 class PointerHandler;
 class Renderer;
 
-enum class Key { back, enter, space, other };
+enum class Key { back, enter, space, backspace, other };
 
 class Input : public EngineService {
   public:
@@ -34,12 +36,19 @@ class Input : public EngineService {
     // Taps the middle of the node as it is drawn now.
     void tapNode(const Node& node);
     void key(Key key);
+    // Text typed on a keyboard (UTF-8), as the window's text input delivers it.
+    void type(std::string_view utf8);
 
     // --- state of this frame ---
     bool keyPressed(Key key) const;
     bool backPressed() const { return keyPressed(Key::back); }
+    // The text typed this frame (UTF-8; empty when none).
+    const std::string& textThisFrame() const { return textThisFrame_; }
     bool isPointerDown() const { return pointerDown_; }
     Vec2 pointerPosition() const { return pointerPosition_; }
+    // Where the pointer or a touch went down this frame, in order (for world taps that are
+    // tested by hand rather than through handlers).
+    const std::vector<Vec2>& pressesThisFrame() const { return pressesThisFrame_; }
     // Called on every back key press, in the order added.
     int addBackListener(std::function<void()> listener);
     void removeBackListener(int id);
@@ -55,9 +64,10 @@ class Input : public EngineService {
 
   private:
     struct Event {
-        enum class Kind { pointerPress, pointerRelease, keyPress } kind;
+        enum class Kind { pointerPress, pointerRelease, keyPress, text } kind;
         Vec2 position;
         Key keyValue = Key::other;
+        std::string text;
     };
     struct Handler {
         Component* component = nullptr;
@@ -74,6 +84,8 @@ class Input : public EngineService {
     Renderer* renderer_ = nullptr;
     std::vector<Event> queue_;
     std::vector<Key> keysThisFrame_;
+    std::vector<Vec2> pressesThisFrame_;
+    std::string textThisFrame_;
     bool readsWindow_ = true;
     bool pointerDown_ = false;
     bool paused_ = false;

@@ -27,6 +27,8 @@ Key keyOf(SDL_Keycode code) {
             return Key::enter;
         case SDLK_SPACE:
             return Key::space;
+        case SDLK_BACKSPACE:
+            return Key::backspace;
         default:
             return Key::other;
     }
@@ -69,7 +71,12 @@ void Input::pollWindow() {
                 pointerPosition_ = toScreen(e.motion.windowID, e.motion.x, e.motion.y, screen);
                 break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat) handle({Event::Kind::keyPress, {}, keyOf(e.key.keysym.sym)});
+                // Held backspace repeats, as it does in any text field.
+                if (!e.key.repeat || e.key.keysym.sym == SDLK_BACKSPACE)
+                    handle({Event::Kind::keyPress, {}, keyOf(e.key.keysym.sym)});
+                break;
+            case SDL_TEXTINPUT:
+                handle({Event::Kind::text, {}, Key::other, e.text.text});
                 break;
             default:
                 break;

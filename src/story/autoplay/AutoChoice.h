@@ -1,5 +1,7 @@
 #pragma once
-// Presses the first text choice whenever one is clickable, every `clickInterval` seconds.
+// Presses the first choice whenever one is clickable, every `clickInterval` seconds.
+#include <functional>
+
 #include "platform/core/Component.h"
 
 namespace sl {
@@ -10,6 +12,11 @@ class IPressableChoice;
 class AutoChoice : public Component {
   public:
     void setChatSystem(IChoiceButtonSource* chatSystem) { chatSystem_ = chatSystem; }
+    // The presenter whose choices are on screen now (the scene knows which); the speech
+    // presenter when it names none.
+    void setChoiceSource(std::function<IChoiceButtonSource*()> source) {
+        source_ = std::move(source);
+    }
     void setClickInterval(float seconds) { clickInterval_ = seconds; }
     void SetON(bool toggle) { on_ = toggle; }
     bool isOn() const { return on_; }
@@ -19,9 +26,11 @@ class AutoChoice : public Component {
 
   private:
     // The remembered button while it is still on screen, else the first one on screen.
-    IPressableChoice* pickButton();
+    IPressableChoice* pickButton(IChoiceButtonSource& source);
+    IChoiceButtonSource* currentSource() const;
 
     IChoiceButtonSource* chatSystem_ = nullptr;
+    std::function<IChoiceButtonSource*()> source_;
     bool on_ = false;
     float timer_ = 0;
     float clickInterval_ = 1;

@@ -77,6 +77,9 @@ class DialogController : public Component {
     // How many times a row was entered (the same row entered again counts again).
     unsigned rowEntries() const { return rowEntries_; }
     Dialog* PreviousDialog() const { return previousDialog_; }
+    // An overlay that never takes charge (a banner) gives the screen back to the presenter
+    // before it.
+    void restorePreviousDialog() { activeDialog_ = previousDialog_; }
 
     // --- operations ---
     // Follows the default link when it leads to a later row; otherwise switches auto play off.

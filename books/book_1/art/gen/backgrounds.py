@@ -126,6 +126,8 @@ def cafe(doc):
         p.append(rect(x + 8, 612, 48, 76, rx=4, fill="none", stroke="#6b4a32", stroke_width=3))
     p += planks(700, H, 512, 420, "#b07a4e", 16)
     p.append(rect(0, 700, W, 324, fill=doc.linear([(0, "#000000", 0.25), (0.4, "#000000", 0)], 0, 0, 0, 1)))
+    # an upright piano against the wall, under the window's right half (Leo's corner)
+    p.append(upright_piano(doc, 300, 470))
     # counter
     p.append(rect(540, 560, 484, 40, fill="#e8dcc8", stroke="#8a7a60", stroke_width=3))
     p.append(rect(560, 600, 464, 230, fill=doc.linear([(0, "#7a5236"), (1, "#5a3a26")], 0, 0, 0, 1)))
@@ -161,9 +163,40 @@ def cafe(doc):
         for k in range(3):
             p.append(path(f"M {bx - side * (8 + k * 9)} 600 L {bx - side * (8 + k * 9)} 752", stroke=wood, stroke_width=4))
         p.append(path(f"M {cx - 58} 748 C {cx - 58} 738 {cx + 58} 738 {cx + 58} 748 L {cx + 54} 766 L {cx - 54} 766 Z", fill="#c0553a", stroke="#7a3020", stroke_width=2.5))
-    p.append(plant(404, 522, 0.55))
     p.append(rect(0, 0, W, H, fill=doc.radial([(0.6, "#000000", 0), (1, "#3a2010", 0.35)], 0.5, 0.45, 0.75)))
     return p
+
+
+def upright_piano(doc, x, y, w=220, h=230):
+    """An upright piano seen from the front: case, lid, music desk with a sheet, keys, legs."""
+    wood, dark = "#4a2a1c", "#2e1a10"
+    p = [ellipse(x + w / 2, y + h + 4, w * 0.6, 12, fill="#000000", opacity=0.22)]
+    p.append(rect(x, y, w, h, rx=6, fill=doc.linear([(0, "#5a3424"), (1, "#3a2016")], 0, 0, 0, 1), stroke=dark, stroke_width=3))
+    p.append(rect(x - 8, y - 10, w + 16, 16, rx=4, fill=wood, stroke=dark, stroke_width=3))
+    p.append(rect(x + 16, y + 18, w - 32, 64, rx=4, fill="#3a2016", stroke=dark, stroke_width=2))
+    # a sheet of music on the desk
+    p.append(rect(x + w / 2 - 34, y + 24, 68, 52, fill="#f6f1e4", stroke="#b8ad94", stroke_width=1.5))
+    for k in range(4):
+        ly = y + 34 + k * 10
+        p.append(path(f"M {x + w / 2 - 28} {ly} L {x + w / 2 + 28} {ly}", stroke="#8a8070", stroke_width=1.2))
+    # keyboard: white keys with black ones between
+    ky = y + 104
+    p.append(rect(x - 4, ky, w + 8, 30, fill="#fbfaf5", stroke=dark, stroke_width=2.5))
+    keys = 22
+    kw = (w + 8) / keys
+    for k in range(1, keys):
+        kx = x - 4 + k * kw
+        p.append(path(f"M {kx:.1f} {ky} L {kx:.1f} {ky + 30}", stroke="#c8c2b4", stroke_width=1.2))
+        if k % 7 not in (3, 0):
+            p.append(rect(kx - kw * 0.3, ky, kw * 0.6, 18, fill="#1a1a1a"))
+    p.append(rect(x - 6, ky + 30, w + 12, 10, fill=wood, stroke=dark, stroke_width=2))
+    # lower panel and legs
+    p.append(rect(x + 14, ky + 52, w - 28, h - 104 - 60, rx=4, fill="none", stroke=dark, stroke_width=3))
+    for lx in (x + 6, x + w - 20):
+        p.append(rect(lx, ky + 40, 14, h - 104 - 40, fill=wood, stroke=dark, stroke_width=2))
+    p.append(ellipse(x + w / 2 - 14, y + h - 6, 6, 3, fill="#d9b36a"))
+    p.append(ellipse(x + w / 2 + 14, y + h - 6, 6, 3, fill="#d9b36a"))
+    return group(p)
 
 
 def street_dusk(doc):

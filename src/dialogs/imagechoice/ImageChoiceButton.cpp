@@ -1,0 +1,48 @@
+#include "dialogs/imagechoice/ImageChoiceButton.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/render/Image.h"
+#include "platform/render/RenderTweens.h"
+#include "platform/tween/TweenManager.h"
+
+namespace sl {
+
+void ImageChoiceButton::onEnable() {
+    childrenImages_.clear();
+    node().getComponentsInChildren(childrenImages_, true);
+    OriginalScale = node().localScale();
+    auto& tweens = engine().service<TweenManager>();
+    node().setLocalScale({0, 0});
+    tweens.scale(node(), OriginalScale, animationDuration);
+}
+
+void ImageChoiceButton::press() {
+    if (onSelect)
+        onSelect(*this);
+    else
+        OnClick();
+}
+
+void ImageChoiceButton::settle(Vec2 scale, Color tint) {
+    auto& tweens = engine().service<TweenManager>();
+    tweens.kill(&node());
+    tweens.scale(node(), scale, animationDuration);
+    for (Image* image : childrenImages_)
+        if (image->node().activeInHierarchy())
+            color(tweens, *image, {tint.r, tint.g, tint.b, image->alpha()}, animationDuration);
+}
+
+void ImageChoiceButton::Highlight() {
+    settle(OriginalScale + HighlightedScaleIncreaseAmount, Color::white());
+}
+
+void ImageChoiceButton::Dim() {
+    settle(OriginalScale, dimmedTint);
+}
+
+void ImageChoiceButton::Dehighlight() {
+    settle(OriginalScale, Color::white());
+}
+
+}  // namespace sl

@@ -1,0 +1,71 @@
+#include "dialogs/notices/RelationshipDialog.h"
+
+#include "dialogs/RowResources.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/richtext/RichTextLabel.h"
+#include "platform/tween/TweenManager.h"
+#include "story/interpreter/DialogController.h"
+
+namespace sl {
+
+void RelationshipDialog::awake() {
+    if (MessageBoxRect) MessageBoxRect->setActive(false);
+}
+
+void RelationshipDialog::DoDialogAction(const DialogActionType& row) {
+    DialogController* controller = DialogController::instanceOrNull();
+    if (controller) controller->restorePreviousDialog();
+    if (IsActive() && MessageBoxRect) {
+        auto& tweens = engine().service<TweenManager>();
+        tweens.kill(MessageBoxRect);
+        std::string text = row.content;
+        tweens.moveLocalY(*MessageBoxRect, hiddenY, animationDuration)
+            .setEase(Ease::outCubic)
+            .setSnapping()
+            .onComplete([this, text] { showText(text); });
+    } else {
+        showText(row.content);
+        setIsActive(true);
+    }
+    if (pendingHide_.valid()) stopRoutine(pendingHide_);
+    pendingHide_ = startRoutine(hideAfter(showDuration));
+    // Last: the next row may be entered from here.
+    if (controller) controller->NextAction();
+}
+
+void RelationshipDialog::showText(const std::string& text) {
+    if (!MessageBoxRect) return;
+    if (MessageText) MessageText->setText(text);
+    auto& tweens = engine().service<TweenManager>();
+    tweens.kill(MessageBoxRect);
+    MessageBoxRect->setActive(true);
+    MessageBoxRect->setLocalPosition({0, hiddenY});
+    tweens.moveLocalY(*MessageBoxRect, 0, animationDuration).setEase(Ease::outCubic).setSnapping();
+}
+
+Routine RelationshipDialog::hideAfter(double seconds) {
+    co_await Seconds{seconds};
+    pendingHide_ = {};
+    HideDialog();
+}
+
+void RelationshipDialog::HideDialog() {
+    if (!IsActive()) return;
+    setIsActive(false);
+    if (!MessageBoxRect) return;
+    Node* banner = MessageBoxRect;
+    auto& tweens = engine().service<TweenManager>();
+    tweens.kill(banner);
+    tweens.moveLocalY(*banner, hiddenY, animationDuration)
+        .setEase(Ease::outCubic)
+        .setSnapping()
+        .onComplete([banner] { banner->setActive(false); });
+}
+
+std::vector<ChapterResource> RelationshipDialog::GetRequiredResource(
+    const std::vector<ActionList>& rows) {
+    return backgroundResources(rows);
+}
+
+}  // namespace sl
