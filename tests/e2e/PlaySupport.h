@@ -26,12 +26,14 @@ struct TranscriptRow {
 
 class Play {
   public:
-    explicit Play(PlaySettings settings) {
+    // `dataFolder` empty: a fresh one per play; a folder shared by plays carries the player's
+    // decisions from one chapter to the next.
+    explicit Play(PlaySettings settings, std::filesystem::path dataFolder = {}) {
         engine.setService(std::make_unique<Renderer>(engine, 540, 960));
         engine.setService(std::make_unique<AudioDevice>(engine, AudioDevice::Mode::silent));
         engine.service<Input>();
         session = std::make_unique<PlaySession>(engine, std::move(settings),
-                                                std::filesystem::path{}, true);
+                                                std::move(dataFolder), true);
         session->setTranscriptSink([this](const std::string& line) { lines.push_back(line); });
     }
     // Opens and plays to the end; the exit code.

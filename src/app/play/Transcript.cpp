@@ -37,7 +37,10 @@ std::string transcriptLine(const ActionList& row, int bookID, int chapterID,
     std::string_view name = Utils::dialogTypeName(line->dialogType());
     std::string type = name.empty() ? fmt::format("{}", line->type_id) : std::string(name);
     std::string title = line->title;
-    if (line->type_id == 0 && title.empty())
+    // The player's own lines, spoken or chatted, carry the stored name.
+    bool playersOwn = line->dialogType() == Utils::DIALOG_TYPE::left_dialog ||
+                      line->dialogType() == Utils::DIALOG_TYPE::IM_left_dialog;
+    if (playersOwn && title.empty())
         title =
             GamePlayerStore::loadPlayerData(PlayerDataKeys::GET_PLAYER_NAME_KEY, bookID, chapterID);
     return fmt::format("{}\t{}\t{}\t{}", row.des_id, type, oneLine(title),
