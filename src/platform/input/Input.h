@@ -21,7 +21,7 @@ class Node;
 class PointerHandler;
 class Renderer;
 
-enum class Key { back, enter, space, backspace, other };
+enum class Key { back, enter, space, backspace, s, other };
 
 class Input : public EngineService {
   public:

@@ -29,6 +29,8 @@ Key keyOf(SDL_Keycode code) {
             return Key::space;
         case SDLK_BACKSPACE:
             return Key::backspace;
+        case SDLK_s:
+            return Key::s;
         default:
             return Key::other;
     }
