@@ -148,8 +148,9 @@ Routine IAPPurchaser::sendPurchaseToServer(std::shared_ptr<IAPOfferEntry> offer,
             resend(offer, purchase, deliveredAgain);
         }))
         co_return;
-    API_SendIAPReceipt::Call(purchase.receipt, [this, offer, purchase, deliveredAgain](const std::string& body) {
-        answered(offer, purchase, deliveredAgain, body);
+    API_SendIAPReceipt::Call(purchase.receipt, [this, alive = std::weak_ptr<bool>(alive_), offer, purchase,
+                                                deliveredAgain](const std::string& body) {
+        if (!alive.expired()) answered(offer, purchase, deliveredAgain, body);
     });
 }
 
@@ -196,7 +197,9 @@ void IAPPurchaser::endPurchase(const StorePurchase& purchase) {
 
 void IAPPurchaser::settleFromAccount() {
     APICall call = StartupCalls::getAccount();
-    URLHandler::getInstance().postUrlData(call.APIURL, call.PostForm, [this](const std::string& body) {
+    URLHandler::getInstance().postUrlData(call.APIURL, call.PostForm, [this, alive = std::weak_ptr<bool>(alive_)](
+                                                                          const std::string& body) {
+        if (alive.expired()) return;
         Result<GetAccountAPI> account = json::read<GetAccountAPI>(body);
         GameData* data = GameData::getInstance();
         if (!account || !data || !GameData::accountData) {

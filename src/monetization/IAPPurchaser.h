@@ -56,6 +56,8 @@ class IAPPurchaser : public PersistentSingleton<IAPPurchaser>, public StoreListe
     void endPurchase(const StorePurchase& purchase);
     void resend(std::shared_ptr<IAPOfferEntry> offer, StorePurchase purchase, bool deliveredAgain);
 
+    // Replies that arrive after the purchaser is gone find this expired.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool initialized_ = false;
     int inProgress_ = 0;
     // The product bought in this run and not yet delivered.
