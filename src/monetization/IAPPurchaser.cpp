@@ -146,8 +146,12 @@ Routine IAPPurchaser::sendPurchaseToServer(std::shared_ptr<IAPOfferEntry> offer,
         co_await NextFrame{};
     if (!ServerFailures::isConnectingToInternet([this, offer, purchase, deliveredAgain] {
             resend(offer, purchase, deliveredAgain);
-        }))
+        })) {
+        endPurchase(purchase);
+        ServerDialogs::installed().setConnecting(false);
+        raise(EventNames::IAPPurchaseEnd, this);
         co_return;
+    }
     API_SendIAPReceipt::Call(purchase.receipt, [this, alive = std::weak_ptr<bool>(alive_), offer, purchase,
                                                 deliveredAgain](const std::string& body) {
         if (!alive.expired()) answered(offer, purchase, deliveredAgain, body);
@@ -155,6 +159,9 @@ Routine IAPPurchaser::sendPurchaseToServer(std::shared_ptr<IAPOfferEntry> offer,
 }
 
 void IAPPurchaser::resend(std::shared_ptr<IAPOfferEntry> offer, StorePurchase purchase, bool deliveredAgain) {
+    if (!sending_.insert(purchase.transactionId).second) return;  // a restore sent it meanwhile
+    ++inProgress_;
+    raise(EventNames::IAPPurchaseStart, this);
     startRoutine(sendPurchaseToServer(std::move(offer), std::move(purchase), deliveredAgain));
 }
 
@@ -167,10 +174,10 @@ void IAPPurchaser::answered(const std::shared_ptr<IAPOfferEntry>& offer, const S
         return;
     }
     // Nothing is granted and the purchase stays pending; the warning's button sends again.
+    endPurchase(purchase);
     ServerDialogs::installed().setConnecting(false);
     raise(EventNames::IAPPurchaseEnd, this);
     if (!reply && body.find("token error") != std::string::npos) {
-        endPurchase(purchase);
         ServerFailures::showTokenError();
         return;
     }
