@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "monetization/MonetizationFixture.h"
-#include "platform/services/Hmac.h"
 
 namespace sl {
 namespace {

@@ -8,8 +8,8 @@
 #include "platform/core/Node.h"
 #include "platform/input/Button.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/DesktopServices.h"
 #include "platform/services/DrawnPurchaseSheet.h"
-#include "platform/services/Hmac.h"
 #include "platform/services/HouseAds.h"
 #include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/SandboxStore.h"
@@ -24,34 +24,6 @@ std::filesystem::path tempFolder(const char* name) {
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
     return path;
-}
-
-TEST(Hmac, MatchesTheKnownDigest) {
-    // RFC 4231, test case 2.
-    EXPECT_EQ(hmacSha256Hex("Jefe", "what do ya want for nothing?"),
-              "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
-}
-
-TEST(LocalSocialLogin, KeepsOneIdPerFolderAndProvesIt) {
-    auto folder = tempFolder("social");
-    LocalSocialLogin first(folder, "secret");
-    EXPECT_EQ(first.userId(), "");
-    bool answer = false;
-    first.logIn([&](bool in) { answer = in; });
-    ASSERT_TRUE(answer);
-    const std::string id = first.userId();
-    EXPECT_FALSE(id.empty());
-    EXPECT_EQ(first.proof(), hmacSha256Hex("secret", id));
-
-    LocalSocialLogin again(folder, "secret");
-    again.logIn({});
-    EXPECT_EQ(again.userId(), id) << "stable across runs";
-    again.logOut();
-    EXPECT_EQ(again.proof(), "");
-    again.setAnswer(false);
-    again.logIn([&](bool in) { answer = in; });
-    EXPECT_FALSE(answer);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(JsonLinesAnalytics, WritesOneObjectPerEvent) {
@@ -189,6 +161,30 @@ TEST_F(SandboxStoreTest, TheDrawnSheetAsksAndAnswersWithItsButtons) {
     engine.runFrames(2);
     EXPECT_FALSE(drawn->isOpen());
     EXPECT_EQ(listener.purchases.size(), 1u);
+}
+
+TEST(SandboxCatalogue, ReadsAFileAndRefusesWhatIsNotOne) {
+    auto folder = tempFolder("catalogue");
+    std::ofstream(folder / "good.json") << R"([{"id": "5keys.mirel.iap", "price": "0,99 €", "title": "5"}])";
+    auto good = readSandboxCatalogue(folder / "good.json");
+    ASSERT_TRUE(good) << good.error();
+    ASSERT_EQ(good->size(), 1u);
+    EXPECT_EQ((*good)[0].price, "0,99 €");
+    for (const char* bad : {"", "{}", "[{\"id\": 5, \"price\": \"1\"}]", "[{\"id\": \"a\"}]", "[1]"}) {
+        std::ofstream(folder / "bad.json", std::ios::trunc) << bad;
+        EXPECT_FALSE(readSandboxCatalogue(folder / "bad.json")) << bad;
+    }
+    EXPECT_FALSE(readSandboxCatalogue(folder / "missing.json"));
+
+    // Made from the game's settings, the store falls back to the built-in catalogue.
+    Engine engine{Clock::fixedStep()};
+    DesktopServices services(engine, {folder, "r", folder / "bad.json", 0, true});
+    Listener listener;
+    services.store().initialize({{"150keys.mirel.iap"}}, listener);
+    engine.runFrame();
+    ASSERT_TRUE(services.store().product("150keys.mirel.iap"));
+    EXPECT_EQ(services.ads().settings().fillRate, 0);
+    std::filesystem::remove_all(folder);
 }
 
 class HouseAdsTest : public ::testing::Test, public AdListener {
