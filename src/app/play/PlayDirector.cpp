@@ -70,7 +70,16 @@ void PlayDirector::end(Outcome outcome, std::string message) {
         logError("Play: {}", message_);
 }
 
+void PlayDirector::resume() {
+    finished_ = false;
+    outcome_ = Outcome::playing;
+    message_.clear();
+    choicesHandled_ = false;
+    setHelpers(true);
+}
+
 void PlayDirector::update() {
+    if (finished_ && stayOpen) return;
     if (finished_) {
         if (engine().clock().time() < endAt_) return;
         // The end row shows nothing of its own: its picture is the screen it stops on.

@@ -49,6 +49,8 @@ class PlayDirector : public Component, public AutoPlaySwitch {
     std::map<int, std::string> rowScreenshots;
     // Gets each transcript line.
     std::function<void(const std::string&)> transcript;
+    // Watching: the play stays open when the chapter ends, for the next edit.
+    bool stayOpen = false;
 
     Outcome outcome() const { return outcome_; }
     bool finished() const { return finished_; }
@@ -58,6 +60,8 @@ class PlayDirector : public Component, public AutoPlaySwitch {
     int rowsEntered() const { return rowsEntered_; }
 
     void switchAutoPlayOff() override;
+    // The chapter was reloaded: play on from the row it enters next.
+    void resume();
 
   protected:
     void start() override;

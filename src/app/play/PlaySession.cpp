@@ -8,8 +8,12 @@
 
 #include "app/gameplay/GamePlayScene.h"
 #include "app/gameplay/GamePlayStage.h"
+#include "app/play/ChapterReload.h"
+#include "app/play/ChapterWatcher.h"
 #include "app/play/EditorChapter.h"
+#include "app/play/LintOverlay.h"
 #include "app/play/PlayDirector.h"
+#include "content/ChapterResourcesLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -22,6 +26,9 @@
 #include "story/data/GamePlayerStore.h"
 #include "story/data/PlayerDataKeys.h"
 #include "story/interpreter/DialogController.h"
+#include "tools/lint/Linter.h"
+#include "tools/pack/Packer.h"
+#include "tools/source/PackageSource.h"
 
 namespace sl {
 
@@ -56,10 +63,9 @@ PlaySession::~PlaySession() {
     if (GamePlayerStore::preferenceStore() == prefs_.get())
         GamePlayerStore::setPreferenceStore(nullptr);
     prefs_.reset();
-    if (ownsFolder_) {
-        std::error_code ignored;
-        std::filesystem::remove_all(dataFolder_, ignored);
-    }
+    std::error_code ignored;
+    if (ownsFolder_) std::filesystem::remove_all(dataFolder_, ignored);
+    if (!packFolder_.empty()) std::filesystem::remove_all(packFolder_, ignored);
 }
 
 Status PlaySession::fail(int code, std::string message) {
@@ -70,14 +76,50 @@ Status PlaySession::fail(int code, std::string message) {
 Status PlaySession::open() {
     prefs_ = std::make_unique<PreferenceStore>(dataFolder_);
     GamePlayerStore::setPreferenceStore(prefs_.get());
-    auto package = Package::open(settings_.package);
+    packageFile_ = settings_.package;
+    watchedFile_ = settings_.package;
+    std::error_code ec;
+    if (std::filesystem::is_directory(settings_.package, ec)) {
+        if (Status packed = packBook(); !packed) return packed;
+    }
+    if (Status opened = openPackage(); !opened) return opened;
+    if (Status loaded = loadChapter(); !loaded) return loaded;
+    storePlayerName();
+    return startScene();
+}
+
+Status PlaySession::openPackage() {
+    auto package = Package::open(packageFile_);
     if (!package)
         return fail(
             2, fmt::format("cannot open the package {}: {}", settings_.package, package.error()));
     package_ = *package;
-    if (Status loaded = loadChapter(); !loaded) return loaded;
-    storePlayerName();
-    return startScene();
+    return success();
+}
+
+// A book folder is played from a package packed from it, checked as `storyloom-tool pack` does.
+Status PlaySession::packBook() {
+    static int packFolders = 0;
+    std::filesystem::path book = settings_.package;
+    std::vector<tools::SourceProblem> problems;
+    tools::PackageSource source = tools::readPackageSource(book, problems);
+    std::string asset = fmt::format("Chapter {}", settings_.chapter);
+    for (const tools::SourceAsset& a : source.assets)
+        if (a.kind == AssetKind::text && a.name == asset) watchedFile_ = a.file;
+    if (packFolder_.empty()) {
+        packFolder_ = std::filesystem::temp_directory_path() /
+                      fmt::format("storyloom-play-packages-{}-{}", ::getpid(), ++packFolders);
+        std::filesystem::create_directories(packFolder_);
+    }
+    packageFile_ = packFolder_ / fmt::format("{}.{}", source.name, ++packs_);
+    tools::SilentProgress quiet;
+    tools::PackReport report = tools::pack({book, packageFile_, {}}, quiet);
+    if (report.written) return success();
+    std::string why;
+    for (const std::string& e : report.errors) why += "\n  " + e;
+    for (const Diagnostic& d : report.lint)
+        if (d.isError()) why += "\n  " + d.text();
+    return fail(2, fmt::format("the book folder {} cannot be packed:{}", book.string(), why));
 }
 
 Status PlaySession::loadChapter() {
@@ -127,6 +169,7 @@ Status PlaySession::startScene() {
     controller.setChapterScript(script_);
 
     Node& play = scene.createNode("PlayMode");
+    if (settings_.watch) startWatching(play);
     auto& chapter = play.addComponent<EditorChapter>();
     chapter.dialogController = &controller;
     chapter.resourcesLoader = stage_->resourcesLoader();
@@ -152,10 +195,66 @@ Status PlaySession::startScene() {
             std::fflush(stdout);
         };
     director_->transcript = sink_;
+    director_->stayOpen = settings_.watch;
 
     if (!drawEveryFrame_) engine_.leavePhase(engine_.service<Renderer>());
     chapter.LoadEditorChapter();
     return success();
+}
+
+void PlaySession::startWatching(Node& play) {
+    auto& watcher = play.addComponent<ChapterWatcher>();
+    watcher.file = watchedFile_;
+    watcher.onChange = [this] { reloadChapter(); };
+    overlay_ = &engine_.scenes().activeScene().createNode("LintProblems").addComponent<LintOverlay>();
+}
+
+// The chapter's problems as lint finds them, shown when there is an error.
+bool PlaySession::chapterHasErrors() {
+    Diagnostics problems;
+    std::string asset = fmt::format("Chapter {}", settings_.chapter);
+    if (auto source = tools::openForLint(settings_.package, problems)) {
+        if (const tools::LintAsset* chapter = source->find(AssetKind::text, asset)) {
+            if (auto text = source->readText(*chapter))
+                tools::lintChapter(*text, chapter->file, *source, problems);
+            else
+                problems.push_back({Diagnostic::Kind::error, chapter->file, 0, 0, {},
+                                    "cannot be read: " + text.error()});
+        } else {
+            problems.push_back({Diagnostic::Kind::error, settings_.package, 0, 0, {},
+                                "there is no " + asset + " any more"});
+        }
+    }
+    sortDiagnostics(problems);
+    if (!hasErrors(problems)) return false;
+    for (const Diagnostic& d : problems) logWarning("{}", d.text());
+    if (overlay_) overlay_->show(problems);
+    return true;
+}
+
+void PlaySession::reloadChapter() {
+    if (chapterHasErrors()) return;
+    std::error_code ec;
+    bool book = std::filesystem::is_directory(settings_.package, ec);
+    Status ready = book ? packBook() : success();
+    if (ready) ready = openPackage();
+    if (ready) ready = loadChapter();
+    if (!ready) {
+        if (overlay_) overlay_->show({{Diagnostic::Kind::error, settings_.package, 0, 0, {},
+                                       ready.error()}});
+        return;
+    }
+    DialogController& controller = *stage_->dialogController();
+    int32_t row = reloadRow(controller.chapterScript(), controller.CurrentActionIndex(), *script_);
+    controller.setChapterScript(script_);
+    if (ChapterResourcesLoader* loader = stage_->resourcesLoader()) {
+        loader->ResourcesBundle = package_;
+        loader->LoadRequiredResources(script_.get());
+    }
+    if (overlay_) overlay_->hide();
+    logInfo("Play: reloaded {}, on at des_id {}", watchedFile_.generic_string(), row);
+    director_->resume();
+    controller.GoToActionByID(row);
 }
 
 int PlaySession::run(std::optional<int> frames) {

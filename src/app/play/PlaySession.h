@@ -1,7 +1,9 @@
 #pragma once
-// One authoring play of a chapter from a package file, without a server: opens the package,
-// reads and maps "Chapter N", builds "GamePlayScene", gathers and loads the chapter's
-// resources, and starts the chapter from its stored resume row. The player's data lives in
+// One authoring play of a chapter from a package file, without a server: opens the package (a
+// book folder is packed first, into a temporary file), reads and maps "Chapter N", builds
+// "GamePlayScene", gathers and loads the chapter's resources, and starts the chapter from its
+// stored resume row. Watching, it reloads the chapter when its file changes (the story data
+// stays, the play goes on at the same row) or shows the chapter's problems in the window. The player's data lives in
 // its own preference store (a fresh temporary folder unless one is given), so an authoring
 // play never sees the decisions of an earlier one.
 //
@@ -9,7 +11,7 @@
 // cannot be opened; 3 the chapter cannot be read; 4 --choices asked for a choice a row does
 // not offer; 5 stopped before the chapter ended (--frames, or an hour of play headless);
 // 6 the chapter stopped on a line nothing can show; 7 a screenshot cannot be written;
-// 8 the gameplay scene cannot be built.
+// 8 the gameplay scene cannot be built. A book folder that cannot be packed is code 2.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,8 +26,10 @@ namespace sl {
 class ChapterScript;
 class Engine;
 class GamePlayStage;
+class LintOverlay;
 class Package;
 class PlayDirector;
+class Node;
 class PreferenceStore;
 
 class PlaySession {
@@ -55,13 +59,25 @@ class PlaySession {
     int run(std::optional<int> frames = std::nullopt);
     int exitCode() const { return exitCode_; }
 
+    // Reads the chapter again: on a problem the overlay lists them and the play goes on with the
+    // chapter it had; otherwise the new chapter plays on from the same row. The watcher calls
+    // it when the chapter's file changes.
+    void reloadChapter();
+    LintOverlay* lintOverlay() const { return overlay_; }
+    // The file the watcher looks at: the chapter's source, or the package file.
+    const std::filesystem::path& watchedFile() const { return watchedFile_; }
+
     GamePlayStage* stage() const { return stage_; }
     PlayDirector* director() const { return director_; }
     const std::shared_ptr<Package>& package() const { return package_; }
 
   private:
     Status fail(int code, std::string message);
+    Status openPackage();
+    Status packBook();
     Status loadChapter();
+    bool chapterHasErrors();
+    void startWatching(Node& play);
     void storePlayerName();
     Status startScene();
 
@@ -73,6 +89,11 @@ class PlaySession {
     bool drawEveryFrame_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::shared_ptr<Package> package_;
+    std::filesystem::path packageFile_;  // the package played (a packed book folder's)
+    std::filesystem::path packFolder_;   // holds packed book folders; removed afterwards
+    std::filesystem::path watchedFile_;
+    int packs_ = 0;
+    LintOverlay* overlay_ = nullptr;
     std::shared_ptr<ChapterScript> script_;
     GamePlayStage* stage_ = nullptr;
     PlayDirector* director_ = nullptr;

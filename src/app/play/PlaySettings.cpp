@@ -16,7 +16,8 @@ bool readInt(std::string_view text, int& value) {
 
 void addPlayOptions(CLI::App& cli, PlayOptionTexts& t) {
     auto* play =
-        cli.add_option("--play", t.package, "Play a chapter of a package file without a server");
+        cli.add_option("--play", t.package,
+                       "Play a chapter of a package file or a book folder without a server");
     cli.add_option("--chapter", t.chapter, "The chapter to play (with --play)")
         ->check(CLI::Range(0, 1000000))
         ->needs(play);
@@ -33,6 +34,9 @@ void addPlayOptions(CLI::App& cli, PlayOptionTexts& t) {
     cli.add_option("--row-screenshot", t.rowScreenshots,
                    "Write a PNG of a row once its line is shown: ID:FILE")
         ->needs(play);
+    cli.add_flag("--watch", t.watch,
+                 "Reload the chapter when its file changes; show its problems in the window")
+        ->needs(play);
 }
 
 std::string readPlayOptions(const PlayOptionTexts& t, PlaySettings& out) {
@@ -41,6 +45,7 @@ std::string readPlayOptions(const PlayOptionTexts& t, PlaySettings& out) {
     out.autoPlay = t.autoPlay;
     out.transcript = t.transcript;
     out.playerName = t.playerName;
+    out.watch = t.watch;
     std::string_view rest = t.choices;
     while (!rest.empty()) {
         std::size_t comma = rest.find(',');

@@ -1,6 +1,9 @@
 #pragma once
 // The authoring play mode's part of the command line:
-//   --play PACKAGE --chapter N   play chapter N of a package file, without a server
+//   --play PACKAGE --chapter N   play chapter N of a package file or a book folder (with
+//                                package.json, packed first), without a server
+//   --watch                      reload the chapter when its file changes; problems show in
+//                                the window and the play goes on
 //   --auto                       tap lines and take the first choice automatically
 //   --choices 2,1,3              take these choices (1-based) in the order they are offered;
 //                                0 lets a timed choice run out
@@ -29,6 +32,7 @@ struct PlaySettings {
     bool transcript = false;
     std::string playerName;  // empty: the first of Language/names_female_en, else "Ava"
     std::vector<RowScreenshot> rowScreenshots;
+    bool watch = false;
 };
 
 // The raw texts of the options, checked after parsing.
@@ -40,6 +44,7 @@ struct PlayOptionTexts {
     bool transcript = false;
     std::string playerName;
     std::vector<std::string> rowScreenshots;
+    bool watch = false;
 };
 
 void addPlayOptions(CLI::App& cli, PlayOptionTexts& texts);
