@@ -86,13 +86,14 @@ TEST_F(WatchedBook, AnEditedLineReloadsWhereThePlayIsAndKeepsTheStoryData) {
 
 TEST_F(WatchedBook, ABrokenEditIsShownInTheWindowAndThePlayGoesOn) {
     playSeconds(1);
+    int rows = controller().chapterScript()->RowCount();
     edit("\"next_des_id\": 30,", "\"next_des_id\": 30");  // a missing comma
     playSeconds(0.6);
     LintOverlay* overlay = play->session->lintOverlay();
     ASSERT_TRUE(overlay && overlay->shown());
     EXPECT_NE(overlay->text().find("Chapter 1.json:"), std::string::npos) << overlay->text();
     EXPECT_NE(overlay->text().find("not valid JSON"), std::string::npos) << overlay->text();
-    EXPECT_EQ(controller().chapterScript()->RowCount(), 62);  // the last version that read well
+    EXPECT_EQ(controller().chapterScript()->RowCount(), rows);  // the last version that read well
 
     fs::path folder = fs::path(STORYLOOM_BUILD_DIR) / "screenshots";
     fs::create_directories(folder);
