@@ -1,4 +1,5 @@
 # Helpers that give every target of the project the same standard, warnings and sanitizers.
+include(StoryloomFuzz)
 
 set(STORYLOOM_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
@@ -8,6 +9,9 @@ function(storyloom_target_defaults target)
   if(STORYLOOM_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  if(STORYLOOM_FUZZ)
+    storyloom_fuzz_instrument(${target})
   endif()
 endfunction()
 

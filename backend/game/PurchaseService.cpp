@@ -23,9 +23,9 @@ std::string PurchaseService::signatureFor(std::string_view secret, const Receipt
                          fmt::format("{}\n{}\n{}", r.productId, r.transactionId, r.purchaseTime));
 }
 
-std::variant<Receipt, Outcome> PurchaseService::verify(std::string_view receiptData) {
+std::optional<Receipt> parseReceipt(std::string_view receiptData) {
     nlohmann::json j = nlohmann::json::parse(receiptData, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return unverified();
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
     Receipt r;
     auto text = [&](const char* name, std::string& out) {
         auto it = j.find(name);
@@ -36,8 +36,15 @@ std::variant<Receipt, Outcome> PurchaseService::verify(std::string_view receiptD
     auto time = j.find("purchase_time");
     if (!text("product_id", r.productId) || !text("transaction_id", r.transactionId) ||
         !text("signature", r.signature) || time == j.end() || !time->is_number_integer())
-        return unverified();
+        return std::nullopt;
     r.purchaseTime = time->get<std::int64_t>();
+    return r;
+}
+
+std::variant<Receipt, Outcome> PurchaseService::verify(std::string_view receiptData) {
+    std::optional<Receipt> parsed = parseReceipt(receiptData);
+    if (!parsed) return unverified();
+    Receipt& r = *parsed;
     auto settings = ctx_.data.settings();
     if (!secretProblem("", settings->receiptSecret).empty()) return unverified();
     if (!constantTimeEquals(r.signature, signatureFor(settings->receiptSecret, r))) {

@@ -5,6 +5,8 @@
 // Each transaction id grants its product once, to the first account that sends it.
 #include "backend/game/ServerContext.h"
 
+#include <optional>
+
 namespace sl::backend {
 
 struct Receipt {
@@ -12,7 +14,13 @@ struct Receipt {
     std::string transactionId;
     std::int64_t purchaseTime = 0;
     std::string signature;
+    bool operator==(const Receipt&) const = default;
 };
+
+// The receipt's fields, or nullopt when the text is not one (not a JSON object; a text field
+// missing, empty, longer than 256 bytes or not a text; the time not an integer). The
+// signature is not checked here.
+std::optional<Receipt> parseReceipt(std::string_view receiptData);
 
 class PurchaseService {
   public:

@@ -10,6 +10,7 @@
 #include "platform/prefs/UserDataFolder.h"
 #include "platform/render/Renderer.h"
 #include "platform/template/PictureCache.h"
+#include "platform/template/DecodedPicture.h"
 
 namespace sl {
 namespace {
@@ -26,6 +27,8 @@ void registerScenes(Engine& engine, const Settings& settings) {
 
 // Drawing, sound and input: a window with sound, or headless (software drawing, silent).
 void startPlatform(Engine& engine, const Settings& settings) {
+    const auto side = static_cast<std::uint32_t>(settings.maxPictureSide);
+    setPictureLimits({side, side});
     if (settings.headless) {
         engine.setService(
             std::make_unique<Renderer>(engine, settings.windowWidth, settings.windowHeight));

@@ -55,6 +55,9 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
     cli.add_option("--picture-budget", s.pictureBudgetMiB,
                    "MiB of decoded pictures kept at once")
         ->check(CLI::Range(1, 4096));
+    cli.add_option("--max-picture-side", s.maxPictureSide,
+                   "Refuse pictures wider or taller than this many pixels")
+        ->check(CLI::Range(16, 16384));
     cli.add_flag("--offline", s.offline, "Play as if the network were unreachable");
     auto* connect = cli.add_option("--connect-timeout", s.connectTimeout,
                                    "Seconds to wait for the servers to accept a connection (10)")

@@ -27,6 +27,7 @@ struct Settings {
     int windowHeight = 960;
     RendererKind renderer = RendererKind::automatic;  // --renderer: what draws a window
     int pictureBudgetMiB = 64;  // --picture-budget: decoded pictures kept at once
+    int maxPictureSide = 2048;  // larger pictures are refused unread (see DecodedPicture.h)
     std::optional<PlaySettings> play;  // --play: the authoring play mode
 
     // The game against its servers.

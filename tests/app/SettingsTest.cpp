@@ -41,6 +41,14 @@ TEST(Settings, RejectsBadScreenshotsAndUnknownDemos) {
     EXPECT_TRUE(std::holds_alternative<SettingsError>(parse({"--demo", "nosuch"})));
 }
 
+TEST(Settings, PictureSideIsASettingWithinBounds) {
+    EXPECT_EQ(std::get<Settings>(parse({})).maxPictureSide, 2048);
+    EXPECT_EQ(std::get<Settings>(parse({"--max-picture-side", "4096"})).maxPictureSide, 4096);
+    for (const char* bad : {"0", "15", "16385", "big"})
+        EXPECT_TRUE(std::holds_alternative<SettingsError>(parse({"--max-picture-side", bad})))
+            << bad;
+}
+
 TEST(Settings, HelpIsNotAnError) {
     auto r = parse({"--help"});
     ASSERT_TRUE(std::holds_alternative<SettingsError>(r));

@@ -33,7 +33,8 @@ Result<TapeValue> parseDocument(std::string_view text, SyntaxError* failure) {
     thread_local std::vector<char> buffer;
     if (buffer.size() < text.size() + simdjson::SIMDJSON_PADDING)
         buffer.resize(text.size() + simdjson::SIMDJSON_PADDING);
-    std::memcpy(buffer.data(), text.data(), text.size());
+    // An empty view may have a null data(), which memcpy must not be given.
+    if (!text.empty()) std::memcpy(buffer.data(), text.data(), text.size());
     simdjson::error_code error =
         parser.parse_into_document(document, buffer.data(), text.size(), false).error();
     if (error != simdjson::SUCCESS) {

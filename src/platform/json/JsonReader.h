@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -49,6 +50,12 @@ inline constexpr bool unsupported = false;
 template <class M>
 bool readValue(M& out, TapeValue e, ReadContext& ctx, FieldRef f);
 
+// A double beyond a float's range has no float value (converting it is undefined).
+template <class M>
+bool fitsFloating(double v) {
+    return !(v > std::numeric_limits<M>::max() || v < -std::numeric_limits<M>::max());
+}
+
 template <class M>
 bool readNumberText(M& out, std::string_view text) {
     const char* end = text.data() + text.size();
@@ -56,6 +63,7 @@ bool readNumberText(M& out, std::string_view text) {
         double v = 0;
         auto r = std::from_chars(text.data(), end, v);
         if (r.ec != std::errc() || r.ptr != end || v - v != 0) return false;  // also NaN, inf
+        if (!fitsFloating<M>(v)) return false;
         out = static_cast<M>(v);
     } else {
         M v = 0;
@@ -97,6 +105,8 @@ template <class M>
 SL_JSON_INLINE bool readFloating(M& out, TapeValue e, ReadContext& ctx, FieldRef f) {
     switch (e.type()) {
         case TapeValue::decimal:
+            if (!fitsFloating<M>(e.decimalValue()))
+                return ctx.badValue(f, "the number does not fit");
             out = static_cast<M>(e.decimalValue());
             return true;
         case TapeValue::int64:

@@ -55,6 +55,31 @@ Result<std::shared_ptr<Package>> Package::open(const std::filesystem::path& file
     int code = 0;
     zip_t* archive = zip_open(where.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) return Error{where + ": not a readable package (" + zipProblem(code) + ")"};
+    return openArchive(archive, where, file, {});
+}
+
+Result<std::shared_ptr<Package>> Package::open(std::vector<std::uint8_t> bytes,
+                                               std::string_view where) {
+    const std::string name(where);
+    zip_error_t error;
+    zip_error_init(&error);
+    // An empty vector may have a null data(); libzip takes that as no data, which is right.
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_t* archive =
+        source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    if (!archive) {
+        if (source) zip_source_free(source);
+        std::string problem = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return Error{name + ": not a readable package (" + problem + ")"};
+    }
+    zip_error_fini(&error);
+    return openArchive(archive, name, {}, std::move(bytes));
+}
+
+Result<std::shared_ptr<Package>> Package::openArchive(zip* archive, const std::string& where,
+                                                      std::filesystem::path file,
+                                                      std::vector<std::uint8_t> bytes) {
     // Owns the archive until the package does.
     std::unique_ptr<zip_t, decltype(&zip_discard)> guard(archive, &zip_discard);
 
@@ -70,13 +95,15 @@ Result<std::shared_ptr<Package>> Package::open(const std::filesystem::path& file
     if (at < 0 || zip_stat_index(archive, static_cast<zip_uint64_t>(at), 0, &st) != 0)
         return Error{where + ": no manifest.json"};
     if (st.size > maxManifestBytes) return Error{where + ": manifest.json is too large"};
-    auto bytes = readWhole(archive, static_cast<zip_uint64_t>(at), st.size);
-    if (!bytes) return Error{where + ": manifest.json: " + bytes.error()};
-    auto manifest = parseManifest(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    auto manifestBytes = readWhole(archive, static_cast<zip_uint64_t>(at), st.size);
+    if (!manifestBytes) return Error{where + ": manifest.json: " + manifestBytes.error()};
+    auto manifest = parseManifest(std::string_view(
+        reinterpret_cast<const char*>(manifestBytes->data()), manifestBytes->size()));
     if (!manifest) return Error{where + ": " + manifest.error()};
 
-    std::shared_ptr<Package> package(new Package(guard.release(), file, std::move(*manifest)));
+    std::shared_ptr<Package> package(
+        new Package(guard.release(), std::move(file), std::move(*manifest)));
+    package->bytes_ = std::move(bytes);  // moving keeps the buffer the archive reads
     if (Status indexed = package->indexEntries(); !indexed)
         return Error{where + ": " + indexed.error()};
     return package;

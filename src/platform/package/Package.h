@@ -3,7 +3,8 @@
 // the zip's directory and the manifest and checks them (a truncated or damaged zip, an entry
 // name that would leave the package, a manifest that names a missing entry: an error). Each
 // asset's SHA-256 is checked when the asset is loaded, so opening stays fast; verifyAll()
-// checks every asset at once (used before a download is trusted). Main thread only.
+// checks every asset at once (used before a download is trusted). A package opens from a file
+// or from bytes in memory (which it then keeps). Main thread only.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -28,6 +29,9 @@ class Package final : public AssetSource {
     static constexpr std::uint64_t maxAssetBytes = 256u << 20;
 
     static Result<std::shared_ptr<Package>> open(const std::filesystem::path& file);
+    // `where` names the bytes in errors (a URL, a file name).
+    static Result<std::shared_ptr<Package>> open(std::vector<std::uint8_t> bytes,
+                                                 std::string_view where);
     ~Package() override;
     Package(const Package&) = delete;
     Package& operator=(const Package&) = delete;
@@ -35,6 +39,7 @@ class Package final : public AssetSource {
     const std::string& name() const { return manifest_.name; }
     std::uint32_t version() const { return manifest_.version; }
     const Manifest& manifest() const { return manifest_; }
+    // Empty for a package opened from bytes.
     const std::filesystem::path& file() const { return file_; }
 
     bool contains(AssetKind kind, std::string_view name) const;
@@ -64,10 +69,15 @@ class Package final : public AssetSource {
         std::uint64_t size;
     };
     Package(zip* archive, std::filesystem::path file, Manifest manifest);
+    // Takes over the archive (discarded on failure); `bytes` are what it reads from, if any.
+    static Result<std::shared_ptr<Package>> openArchive(zip* archive, const std::string& where,
+                                                        std::filesystem::path file,
+                                                        std::vector<std::uint8_t> bytes);
     Status indexEntries();
     const Entry* findEntry(AssetKind kind, std::string_view name) const;
     Result<std::vector<std::uint8_t>> readEntry(const Entry& entry);
 
+    std::vector<std::uint8_t> bytes_;  // the zip itself, when opened from memory
     zip* zip_;
     std::filesystem::path file_;
     Manifest manifest_;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -16,10 +17,12 @@ namespace sl {
 namespace {
 
 constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// Larger pictures are left to SDL_image, which refuses them or copes (libpng's own default
-// limit is a million pixels a side).
+// libpng's own limits: chunk lengths fit in 31 bits, and a chunk other than image data is at
+// most its default 8 MB.
+constexpr std::uint32_t maxChunkLength = 0x7FFFFFFF;
+constexpr std::uint32_t maxOtherChunkLength = 8000000;
+// libpng's default largest side, whatever our own limits allow.
 constexpr std::uint32_t maxSide = 1000000;
-constexpr std::uint64_t maxPixels = std::uint64_t{1} << 28;
 
 std::uint32_t bigEndian(const std::uint8_t* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
@@ -29,45 +32,75 @@ bool isType(const std::uint8_t* type, const char (&name)[5]) {
     return std::memcmp(type, name, 4) == 0;
 }
 
+bool isLetter(std::uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 struct Header {
     std::uint32_t width = 0, height = 0;
     int channels = 0;  // 3 (RGB) or 4 (RGBA)
 };
 
-// Walks the chunks, checking each one's CRC, and gathers the image data. False for anything
-// but a plain picture (see the header) or a damaged file.
-bool readChunks(std::span<const std::uint8_t> bytes, Header& header,
-                std::vector<std::uint8_t>& data) {
+// The longest image data chunk libpng takes for the picture: its filtered rows plus the most
+// zlib can add to them.
+std::uint64_t imageDataLimit(const Header& h) {
+    const std::uint64_t rowFactor = std::uint64_t{h.width} * h.channels + 1;
+    std::uint64_t limit = h.height > 0xFFFFFFFFu / rowFactor ? maxChunkLength : h.height * rowFactor;
+    limit += 6 + 5 * (limit / std::min<std::uint64_t>(rowFactor, 32566) + 1);
+    return std::min<std::uint64_t>(limit, maxChunkLength);
+}
+
+// Bit depth 8, colour type 2 or 6, compression 0, filter 0, not interlaced, within the limits.
+bool readHeader(const std::uint8_t* body, std::uint32_t length, const PictureLimits& limits,
+                Header& out) {
+    if (length != 13 || body[8] != 8 || (body[9] != 2 && body[9] != 6) || body[10] != 0 ||
+        body[11] != 0 || body[12] != 0)
+        return false;
+    out = {bigEndian(body), bigEndian(body + 4), body[9] == 6 ? 4 : 3};
+    return out.width != 0 && out.height != 0 && out.width <= std::min(limits.maxWidth, maxSide) &&
+           out.height <= std::min(limits.maxHeight, maxSide);
+}
+
+// Walks the chunks, checking each one's name, length and CRC, and gathers the image data.
+// False for anything but a plain picture (see the header) or a damaged file.
+bool readChunks(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+                Header& header, std::vector<std::uint8_t>& data) {
     if (bytes.size() < 8 || std::memcmp(bytes.data(), signature, 8) != 0) return false;
     data.clear();
-    bool sawHeader = false;
+    enum class Stage { first, beforeData, inData, afterData } stage = Stage::first;
+    bool sawPalette = false;
     for (std::size_t at = 8; at + 12 <= bytes.size();) {
         const std::uint8_t* chunk = bytes.data() + at;
         const std::uint32_t length = bigEndian(chunk);
-        if (length > bytes.size() - at - 12) return false;
         const std::uint8_t* type = chunk + 4;
         const std::uint8_t* body = chunk + 8;
+        if (length > maxChunkLength || length > bytes.size() - at - 12) return false;
+        if (!isLetter(type[0]) || !isLetter(type[1]) || !isLetter(type[2]) || !isLetter(type[3]))
+            return false;
         if (libdeflate_crc32(0, type, length + 4) != bigEndian(body + length)) return false;
         at += std::size_t{length} + 12;
-        if (!sawHeader) {
-            // Bit depth 8, colour type 2 or 6, compression 0, filter 0, not interlaced.
-            if (!isType(type, "IHDR") || length != 13 || body[8] != 8 ||
-                (body[9] != 2 && body[9] != 6) || body[10] != 0 || body[11] != 0 || body[12] != 0)
-                return false;
-            header = {bigEndian(body), bigEndian(body + 4), body[9] == 6 ? 4 : 3};
-            if (header.width == 0 || header.height == 0 || header.width > maxSide ||
-                header.height > maxSide || std::uint64_t{header.width} * header.height > maxPixels)
-                return false;
-            sawHeader = true;
-        } else if (isType(type, "IDAT")) {
+        const bool isData = isType(type, "IDAT");
+        if (stage == Stage::first) {
+            if (!isType(type, "IHDR") || !readHeader(body, length, limits, header)) return false;
+            stage = Stage::beforeData;
+        } else if (isData) {
+            if (stage == Stage::afterData || length > imageDataLimit(header)) return false;
             data.insert(data.end(), body, body + length);
+            stage = Stage::inData;
+        } else if (length > maxOtherChunkLength) {
+            return false;
         } else if (isType(type, "IEND")) {
-            return !data.empty();
+            return length == 0 && stage != Stage::beforeData;
+        } else if (isType(type, "PLTE")) {
+            // A suggested palette, once, before the image data.
+            if (sawPalette || stage != Stage::beforeData) return false;
+            sawPalette = true;
         } else if (isType(type, "tRNS")) {
             return false;  // a transparent colour, which SDL_image turns into alpha its own way
-        } else if ((type[0] & 0x20) == 0 && !isType(type, "PLTE")) {
-            return false;  // a critical chunk other than a suggested palette
+        } else if ((type[0] & 0x20) == 0) {
+            return false;  // another critical chunk (a second header, say)
         }
+        if (stage == Stage::inData && !isData) stage = Stage::afterData;
     }
     return false;  // no IEND: cut short
 }
@@ -203,11 +236,12 @@ struct Scratch {
 
 }  // namespace
 
-bool decodePlainPng(std::span<const std::uint8_t> bytes, DecodedPicture& out) {
+bool decodePlainPng(std::span<const std::uint8_t> bytes, DecodedPicture& out,
+                    const PictureLimits& limits) {
     if constexpr (SDL_BYTEORDER != SDL_LIL_ENDIAN) return false;
     thread_local Scratch scratch;
     Header header;
-    if (!scratch.inflater || !readChunks(bytes, header, scratch.compressed)) return false;
+    if (!scratch.inflater || !readChunks(bytes, limits, header, scratch.compressed)) return false;
     const std::size_t stride = std::size_t{header.width} * header.channels;
     const std::size_t size = (stride + 1) * header.height;
     scratch.filtered.resize(size);

@@ -153,7 +153,9 @@ bool Parser::node(element e, const std::string& where, NodeSpec& out) {
 Result<TemplateDocument> parseTemplate(std::string_view text, std::string_view name) {
     simdjson::dom::parser parser;
     element root;
-    if (auto err = parser.parse(text.data(), text.size()).get(root); err != simdjson::SUCCESS)
+    // An empty entry's view may have a null data(), which the parser would copy from.
+    const char* data = text.empty() ? "" : text.data();
+    if (auto err = parser.parse(data, text.size()).get(root); err != simdjson::SUCCESS)
         return Error{"template " + std::string(name) + ": not JSON (" +
                      simdjson::error_message(err) + ")"};
     TemplateDocument doc;

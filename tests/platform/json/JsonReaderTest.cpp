@@ -101,6 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         WrongCase{R"({"auto_next": 1})",
                   "JSON Row.auto_next at auto_next: expected true or false, found an integer; "
                   "the default is kept"},
+        WrongCase{R"({"speed": 1e39})",
+                  "JSON Row.speed at speed: the number does not fit; the default is kept"},
+        WrongCase{R"({"speed": -3.5e38})",
+                  "JSON Row.speed at speed: the number does not fit; the default is kept"},
         WrongCase{R"({"speed": "fast"})",
                   "JSON Row.speed at speed: expected a number, found a text; the default is "
                   "kept"},
@@ -217,6 +221,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   "array"},
                       BadTextCase{"null", "JSON text does not map to Row: found null"},
                       BadTextCase{"\"row\"", "does not map to Row"}));
+
+TEST(JsonReader, AnEmptyViewWithoutDataIsAnError) {
+    auto row = json::read<Row>(std::string_view());
+    ASSERT_FALSE(row.ok());
+    EXPECT_NE(row.error().find("JSON text does not parse"), std::string::npos) << row.error();
+}
 
 TEST(JsonReader, HoldsBackWarningsPastTwenty) {
     std::string text = R"({"choices": [)";

@@ -4,6 +4,7 @@
 #include "platform/package/PackageFixtures.h"
 #include "platform/package/PackageWriter.h"
 #include "platform/package/Sha256.h"
+#include "support/FuzzRegressions.h"
 
 namespace sl {
 namespace {
@@ -200,6 +201,51 @@ TEST(Package, DamagedStoredBytesAreAnError) {
     ASSERT_FALSE(all);
     EXPECT_NE(all.error().find("btn"), std::string::npos) << all.error();
     EXPECT_TRUE((*opened)->loadText("Chapter 1"));  // the rest still loads
+}
+
+TEST(Package, OpensFromBytesAsFromAFile) {
+    test::TempDir dir;
+    const std::string file = test::readFile(writeSample(dir));
+    auto package = Package::open(bytesOf(file), "downloaded book_1.en");
+    ASSERT_TRUE(package) << package.error();
+    EXPECT_EQ((*package)->name(), "book_1.en");
+    EXPECT_TRUE((*package)->file().empty());
+    auto text = (*package)->loadText("Chapter 1");
+    ASSERT_TRUE(text) << text.error();
+    EXPECT_EQ(*text, chapter);
+    EXPECT_TRUE((*package)->verifyAll());
+
+    const std::pair<std::string, const char*> bad[] = {
+        {"", "downloaded book_1.en: no manifest.json"},  // libzip takes no bytes as no entries
+        {file.substr(0, file.size() / 2), "downloaded book_1.en: not a readable package"},
+    };
+    for (const auto& [bytes, expected] : bad) {
+        auto opened = Package::open(bytesOf(bytes), "downloaded book_1.en");
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().rfind(expected, 0), 0u) << opened.error();
+    }
+}
+
+// An empty entry reads as a vector whose data() is null; the readers must take it as empty text.
+TEST(Package, EmptyManifestAndEmptyTemplateAreErrors) {
+    for (bool fromBytes : {false, true}) {
+        SCOPED_TRACE(fromBytes ? "from bytes" : "from a file");
+        auto open = [&](const char* name) {
+            return fromBytes ? Package::open(test::fuzzRegression("package", name), name)
+                             : Package::open(test::fuzzRegressionPath("package", name));
+        };
+        auto noManifest = open("empty-manifest.zip");
+        ASSERT_FALSE(noManifest);
+        EXPECT_NE(noManifest.error().find("manifest.json: JSON text does not parse"),
+                  std::string::npos)
+            << noManifest.error();
+
+        auto emptyTemplate = open("empty-template-entry.zip");
+        ASSERT_TRUE(emptyTemplate) << emptyTemplate.error();
+        auto doc = (*emptyTemplate)->loadTemplate("t");
+        ASSERT_FALSE(doc);
+        EXPECT_NE(doc.error().find("template t: not JSON"), std::string::npos) << doc.error();
+    }
 }
 
 }  // namespace

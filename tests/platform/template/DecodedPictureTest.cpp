@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <libdeflate.h>
 
+#include "platform/template/PlainPngDecoder.h"
+#include "support/FuzzRegressions.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -215,6 +218,76 @@ TEST(DecodedPicture, DamagedFilesAreRefusedWithAReason) {
         SDL_FreeSurface(got.surface);
     }
     EXPECT_FALSE(decodePicture({}).error.empty());
+}
+
+// Files libpng refuses: the plain reader must refuse them too rather than show pixels.
+TEST(DecodedPicture, FilesLibpngRefusesAreRefused) {
+    for (const char* file : {"image-data-split-by-another-chunk.png", "chunk-name-not-letters.png"}) {
+        SCOPED_TRACE(file);
+        const std::vector<std::uint8_t> bytes = test::fuzzRegression("png", file);
+        ASSERT_FALSE(bytes.empty());
+        DecodedPicture plain;
+        EXPECT_FALSE(decodePlainPng(bytes, plain, {}));
+        EXPECT_EQ(plain.surface, nullptr);
+        EXPECT_EQ(reference(bytes), nullptr) << "libpng now takes it: the fixture shows nothing";
+        DecodedPicture got = decodePicture(bytes);
+        EXPECT_EQ(got.surface, nullptr);
+        EXPECT_FALSE(got.error.empty());
+    }
+}
+
+class PictureLimitsTest : public testing::Test {
+  protected:
+    ~PictureLimitsTest() override { setPictureLimits({}); }
+};
+
+TEST_F(PictureLimitsTest, LargerPicturesAreRefusedFromTheirHeader) {
+    // 68 bytes that declare 16384x16384: refused before a gigabyte is taken for its pixels.
+    const std::vector<std::uint8_t> huge = test::fuzzRegression("png", "declares-16384x16384.png");
+    DecodedPicture got = decodePicture(huge);
+    EXPECT_EQ(got.surface, nullptr);
+    EXPECT_EQ(got.error, "the picture is 16384x16384, larger than the limit of 2048x2048");
+
+    const std::vector<std::uint8_t> picture = encode({.name = "rgba"});  // 61x23
+    struct Case {
+        PictureLimits limits;
+        bool decodes;
+    };
+    for (const Case& c : {Case{{61, 23}, true}, Case{{60, 23}, false}, Case{{61, 22}, false}}) {
+        SCOPED_TRACE(std::to_string(c.limits.maxWidth) + "x" + std::to_string(c.limits.maxHeight));
+        setPictureLimits(c.limits);
+        DecodedPicture decoded = decodePicture(picture);
+        EXPECT_EQ(decoded.surface != nullptr, c.decodes) << decoded.error;
+        SDL_FreeSurface(decoded.surface);
+        DecodedPicture plain;
+        EXPECT_EQ(decodePlainPng(picture, plain, c.limits), c.decodes);
+        SDL_FreeSurface(plain.surface);
+    }
+}
+
+// SDL_image lets libpng read past the end of the bytes, where this file kept it reading forever.
+TEST(DecodedPicture, AChunkLongerThanTheFileIsRefusedBeforeLibpngSeesIt) {
+    DecodedPicture got = decodePicture(test::fuzzRegression("png", "chunk-longer-than-the-file.png"));
+    EXPECT_EQ(got.surface, nullptr);
+    EXPECT_EQ(got.error, "the PNG is cut short (a chunk runs past its end)");
+}
+
+// A WebP header over SVG text: SDL_image's guessing read it as an SVG (and leaked). Only the
+// WebP decoder may see it, which refuses it.
+TEST(DecodedPicture, BytesAreReadOnlyAsTheKindTheirHeaderNames) {
+    DecodedPicture got = decodePicture(test::fuzzRegression("png", "webp-header-then-svg-text.webp"));
+    EXPECT_EQ(got.surface, nullptr);
+    EXPECT_FALSE(got.error.empty());
+    SDL_FreeSurface(got.surface);
+}
+
+TEST(DecodedPicture, OnlyPngAndWebpAreRead) {
+    // A BMP that SDL_image would read: packages never hold one, so it is not a picture here.
+    std::vector<std::uint8_t> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0,
+                                     0,   1,   0,  0, 0, 1, 0, 0, 0, 1, 0,  24, 0, 0, 0, 0, 0,
+                                     4,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0,  0, 0, 0, 0, 0,
+                                     0,   0,   0,  0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(decodePicture(bmp).error, "not a PNG or WebP picture with a size in its header");
 }
 
 }  // namespace

@@ -134,6 +134,7 @@ TEST(Template, MistakesNameTheirPlace) {
     const std::pair<std::string_view, const char*> cases[] = {
         {"[1, 2]", "the document: wants a node object"},
         {"{oops", "not JSON"},
+        {std::string_view(), "not JSON"},  // an empty entry: no bytes, a null data()
         {R"({"position": [1]})", "position: wants [x, y]"},
         {R"({"position": [1, "a"]})", "position: wants a number"},
         {R"({"children": [{}, {"chidren": []}]})", "children/1/chidren: unknown key \"chidren\""},
