@@ -81,9 +81,11 @@ void checkFieldReader(const Form& form, const std::map<std::string, std::string>
         FUZZ_CHECK(texts.ok() == (value.size() <= 16));
         FUZZ_CHECK(got == (texts.ok() ? value : std::string()));
     }
-    FieldReader missing(form);
-    missing.number("\x01missing");
-    FUZZ_CHECK(!missing.ok());
+    if (!fields.count("\x01missing")) {
+        FieldReader missing(form);
+        missing.number("\x01missing");
+        FUZZ_CHECK(!missing.ok());
+    }
 }
 
 }  // namespace
