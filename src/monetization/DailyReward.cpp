@@ -32,7 +32,17 @@ DailyReward& DailyReward::Instance() {
 }
 
 void DailyReward::awake() {
-    claimInstance();
+    if (!claimInstance()) return;
+    // What the free-key reminder waits for when the game goes to the background.
+    GameData::pauseServices().dailyRewardCountdown = []() -> std::optional<int64_t> {
+        DailyReward* reward = instance();
+        if (!reward) return std::nullopt;
+        return reward->RewardObtainable ? -1 : reward->Countdown;
+    };
+}
+
+void DailyReward::onDestroy() {
+    if (instance() == this) GameData::pauseServices().dailyRewardCountdown = {};
 }
 
 void DailyReward::onEnable() {

@@ -47,6 +47,7 @@ class DailyReward : public PersistentSingleton<DailyReward> {
 
   protected:
     void awake() override;
+    void onDestroy() override;
     void onEnable() override;
     void update() override;
 

@@ -28,8 +28,8 @@ namespace sl {
 class PreferenceStore;
 class ProgressServerLink;
 
-// What later parts add to pause and quit (come-back notifications, the daily gift's clock).
-// Each may be left empty.
+// What later parts add to pause and quit (come-back notifications, the daily gift's clock);
+// each part fills its own member, any may be left empty.
 struct AppPauseServices {
     std::function<void()> scheduleNotifications;
     std::function<void()> cancelNotifications;
@@ -77,7 +77,7 @@ class GameData : public PersistentSingleton<GameData> {
 
     // Where the sync sends the position; null: the sync only logs.
     static void setServerLink(ProgressServerLink* link) { serverLink_ = link; }
-    static void setPauseServices(AppPauseServices services) { pauseServices_ = std::move(services); }
+    static AppPauseServices& pauseServices() { return pauseServices_; }
 
     bool getIsEditorMode() const { return isEditorMode; }
     int32_t getUserGem() const { return gem; }

@@ -114,6 +114,21 @@ TEST_F(RewardTest, TheRefreshCountdownRestoresClaimsWhenItPasses) {
     EXPECT_EQ(DailyReward::countdownText(30 * 3600), "30h0m0s");
 }
 
+TEST_F(RewardTest, PausingStoresTheGiftsCountdownForTheFreeKeyReminder) {
+    signInOnServer();
+    DailyReward& d = gift();
+    selectBook(1, 1);
+    ASSERT_TRUE(data->removeUserKeyData(1));  // below the maximum
+    engine.applicationPause(true);
+    EXPECT_EQ(prefs.getString("GAME_DATA_FREE_KEY_PUSH_TIMER_KEY"), "-1") << "obtainable now";
+    GameData::accountData->daily_reward_times = 0;
+    GameData::gameConfig->daily_refresh_time = formatUtcTime(now + 600s);
+    engine.runFrame();
+    ASSERT_FALSE(d.RewardObtainable);
+    engine.applicationPause(true);
+    EXPECT_EQ(prefs.getString("GAME_DATA_FREE_KEY_PUSH_TIMER_KEY"), "600");
+}
+
 TEST_F(RewardTest, TheNoReminderSettingSkipsTheConfirmation) {
     signInOnServer();
     houseAds(0);

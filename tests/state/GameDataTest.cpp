@@ -248,8 +248,8 @@ TEST_F(GameDataTest, TheResumeMarkIsTrueOnlyBetweenMarkAndUnmark) {
 TEST_F(GameDataTest, PausingWithABookSelectedStoresThePositionAndSchedules) {
     signIn(0, 2);
     int scheduled = 0, cancelled = 0;
-    GameData::setPauseServices({[&] { ++scheduled; }, [&] { ++cancelled; },
-                                [] { return std::optional<int64_t>(3600); }});
+    GameData::pauseServices() = {[&] { ++scheduled; }, [&] { ++cancelled; },
+                                [] { return std::optional<int64_t>(3600); }};
     engine.applicationPause(true);
     EXPECT_EQ(scheduled, 0) << "no book selected: nothing";
     EXPECT_FALSE(prefs.hasKey("GAME_DATA_CURRENT_BOOK_KEY"));

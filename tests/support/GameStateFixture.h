@@ -36,7 +36,7 @@ class GameStateFixture : public ::testing::Test {
     }
     ~GameStateFixture() override {
         GameData::setServerLink(nullptr);
-        GameData::setPauseServices({});
+        GameData::pauseServices() = {};
         GameData::clearSession();
         setUtcNowSource({});
         Analytics::install(nullptr);
