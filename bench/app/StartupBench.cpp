@@ -1,0 +1,301 @@
+// Cold start and memory of the game, side by side in one run. Every figure comes from a fresh
+// process (this program started again in one of its measuring modes), timed from just before
+// the process is spawned:
+//   floor       a bare SDL window presenting one frame with the renderer the game would pick
+//   windowed    the play of book_1's chapter 1 in a window until its first row is on screen
+//   headless    the same without a window
+//   peak memory of the bare window, of chapter 1 played to its end (windowed and headless),
+//               and of a generated 5,000-row chapter made of chapter 1's rows, headless
+// Windowed figures need a display (run under xvfb-run -a). With --benchmark_min_time (the
+// CTest smoke run) only a short headless start is measured.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/play/PlayDirector.h"
+#include "app/play/PlaySession.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/json/JsonWriter.h"
+#include "platform/package/Package.h"
+#include "platform/package/PackageWriter.h"
+#include "platform/prefs/UserDataFolder.h"
+#include "platform/render/Renderer.h"
+#include "story/script/ChapterScript.h"
+
+extern char** environ;
+
+namespace sl {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::int64_t monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Peak resident memory of this process, in KiB.
+long peakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+fs::path packagesDir() {
+    return fs::path(STORYLOOM_BUILD_DIR) / "packages";
+}
+
+RendererChoice rendererChoice() {
+    return {RendererKind::automatic, defaultUserDataFolder() / "renderer-choice"};
+}
+
+// --- the measuring modes (a child process each) ---
+
+struct Measured {
+    std::int64_t doneNs = 0;  // CLOCK_MONOTONIC when the figure was reached
+    long peak = 0;
+    int frames = 0;
+    int slowFrames = 0;  // longer than 20 ms (a window holds frames near 60 a second)
+};
+
+Measured measureFloor() {
+    Engine engine;
+    engine.setService(Renderer::window(engine, 540, 960, "floor", rendererChoice()));
+    return {monotonicNs(), peakKiB(), 1, 0};
+}
+
+void startPlatform(Engine& engine, bool windowed) {
+    if (windowed) {
+        engine.setService(Renderer::window(engine, 540, 960, "Storyloom", rendererChoice()));
+        engine.service<AudioDevice>();
+    } else {
+        engine.setService(std::make_unique<Renderer>(engine, 540, 960));
+        engine.setService(std::make_unique<AudioDevice>(engine, AudioDevice::Mode::silent));
+    }
+    engine.service<Input>();
+}
+
+// Plays chapter 1 of the package: until its first row is on screen, or to its end (at most
+// maxFrames frames).
+Measured measurePlay(const fs::path& package, bool windowed, bool toTheEnd, int maxFrames) {
+    Engine engine(windowed ? Clock::real() : Clock::fixedStep(1.0 / 60.0));
+    startPlatform(engine, windowed);
+    PlaySettings settings;
+    settings.package = package.string();
+    settings.autoPlay = true;
+    PlaySession session(engine, settings, {}, !windowed);
+    session.setDrawEveryFrame(windowed || !toTheEnd);
+    bool entered = false;
+    session.setTranscriptSink([&](const std::string&) { entered = true; });
+    Measured m;
+    if (Status opened = session.open(); !opened) {
+        std::fprintf(stderr, "startup_bench: %s\n", opened.error().c_str());
+        return m;
+    }
+    while (!entered && m.frames < maxFrames) engine.runFrame(), ++m.frames;
+    engine.runFrame();  // the frame that shows the row
+    ++m.frames;
+    m.doneNs = monotonicNs();
+    while (toTheEnd && !session.director()->finished() && m.frames < maxFrames) {
+        const std::int64_t start = monotonicNs();
+        engine.runFrame();
+        ++m.frames;
+        if (monotonicNs() - start > 20'000'000) ++m.slowFrames;
+    }
+    m.peak = peakKiB();
+    return m;
+}
+
+// Chapter 1 repeated until it has `rows` rows, each copy's links moved to its own rows and
+// every copy's end leading into the next, in a package with book_1's assets.
+fs::path makeLongChapter(int rows, const fs::path& folder) {
+    auto source = Package::open(packagesDir() / "book_1.en");
+    if (!source) return {};
+    auto script = ChapterScript::parse(*(*source)->loadText("Chapter 1"), "Chapter 1");
+    if (!script) return {};
+    const std::vector<ActionList>& base = script->Script().actionList;
+    int32_t span = 0;
+    for (const ActionList& r : base) span = std::max(span, r.des_id + 1);
+    MasterData longer = script->Script();
+    longer.actionList.clear();
+    const int copies = (rows + static_cast<int>(base.size()) - 1) / static_cast<int>(base.size());
+    for (int copy = 0; copy < copies; ++copy) {
+        const int32_t shift = copy * span;
+        for (ActionList r : base) {
+            auto moved = [&](int32_t id) { return script->GetActionIndexbyDesID(id) >= 0 ? id + shift : id; };
+            r.des_id += shift;
+            r.next_des_id = moved(r.next_des_id);
+            for (DialogActionType& line : r.action.dialog) {
+                for (TextChoice& c : line.text_choice) c.choice_next_desc_id = moved(c.choice_next_desc_id);
+                for (ImageChoice& c : line.image_choice) c.choice_next_desc_id = moved(c.choice_next_desc_id);
+                if (copy + 1 < copies && line.type_id == static_cast<int32_t>(Utils::DIALOG_TYPE::chapter_complete_dialog)) {
+                    line.type_id = static_cast<int32_t>(Utils::DIALOG_TYPE::aside_dialog);
+                    r.next_des_id = base.front().des_id + shift + span;
+                }
+            }
+            longer.actionList.push_back(std::move(r));
+            if (static_cast<int>(longer.actionList.size()) == rows) break;
+        }
+    }
+    PackageWriter writer((*source)->name(), (*source)->version());
+    for (const ManifestAsset& asset : (*source)->manifest().assets) {
+        std::vector<std::uint8_t> bytes;
+        if (asset.kind == AssetKind::text && asset.name == "Chapter 1") {
+            const std::string text = json::write(longer);
+            bytes.assign(text.begin(), text.end());
+        } else if (auto read = (*source)->loadBytes(asset.kind, asset.name)) {
+            bytes = std::move(*read);
+        }
+        (void)writer.add(asset.kind, asset.name, asset.path, std::move(bytes));
+    }
+    const fs::path file = folder / "book_1.en";
+    return writer.write(file) ? file : fs::path{};
+}
+
+int runChild(const std::string& mode, const std::string& out, const std::string& package,
+             int maxFrames) {
+    setConsoleLogLevel(LogLevel::error);
+    Measured m;
+    if (mode == "floor") m = measureFloor();
+    else if (mode == "windowed") m = measurePlay(package, true, false, maxFrames);
+    else if (mode == "headless") m = measurePlay(package, false, false, maxFrames);
+    else if (mode == "windowed-end") m = measurePlay(package, true, true, maxFrames);
+    else if (mode == "headless-end") m = measurePlay(package, false, true, maxFrames);
+    std::ofstream(out) << m.doneNs << ' ' << m.peak << ' ' << m.frames << ' ' << m.slowFrames << '\n';
+    return m.doneNs ? 0 : 1;
+}
+
+// --- the parent: spawns the measuring runs and prints the table ---
+
+struct Run {
+    double ms = 0;
+    double peakMiB = 0;
+    int frames = 0, slowFrames = 0;
+    bool ok = false;
+};
+
+Run spawn(const std::string& self, const std::string& mode, const fs::path& package, int maxFrames) {
+    const std::string out = (fs::temp_directory_path() / ("sl-startup-" + std::to_string(getpid()))).string();
+    std::vector<std::string> args{self, "--measure", mode, out, package.string(), std::to_string(maxFrames)};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    const std::int64_t start = monotonicNs();
+    pid_t child = 0;
+    Run run;
+    if (posix_spawn(&child, self.c_str(), &quiet, nullptr, argv.data(), environ) != 0) return run;
+    int status = 0;
+    waitpid(child, &status, 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    std::ifstream in(out);
+    std::int64_t done = 0;
+    long peak = 0;
+    in >> done >> peak >> run.frames >> run.slowFrames;
+    fs::remove(out);
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && done > 0;
+    run.ms = static_cast<double>(done - start) / 1e6;
+    run.peakMiB = static_cast<double>(peak) / 1024;
+    return run;
+}
+
+// The median of `times` runs (start-up figures vary with the machine's load).
+Run median(const std::string& self, const std::string& mode, const fs::path& package, int times) {
+    std::vector<Run> runs;
+    for (int i = 0; i < times; ++i) runs.push_back(spawn(self, mode, package, 100000));
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.ms < b.ms; });
+    return runs[runs.size() / 2];
+}
+
+void row(const char* what, const Run& r, const char* unit, double value, const std::string& goal) {
+    if (!r.ok) {
+        std::printf("%-44s %10s   %s\n", what, "failed", goal.c_str());
+        return;
+    }
+    std::printf("%-44s %8.1f %s   %s\n", what, value, unit, goal.c_str());
+}
+
+int runAll(const std::string& self, bool smoke) {
+    const fs::path book = packagesDir() / "book_1.en";
+    const bool display = std::getenv("DISPLAY") != nullptr;
+    std::printf("Start-up and memory (each a fresh process%s)\n\n", smoke ? "; smoke run" : ", median of 5");
+    if (smoke) {
+        const Run headless = spawn(self, "headless", book, 100000);
+        row("first row on screen, headless", headless, "ms", headless.ms, "goal <= 60 ms");
+        return headless.ok ? 0 : 1;
+    }
+    const int times = 5;
+    Run floor, windowed;
+    if (display) {
+        floor = median(self, "floor", book, times);
+        windowed = median(self, "windowed", book, times);
+    }
+    const Run headless = median(self, "headless", book, times);
+    char goal[96];
+    if (display) {
+        row("bare window, one frame presented (floor)", floor, "ms", floor.ms, "");
+        std::snprintf(goal, sizeof goal, "goal <= floor + 60 = %.1f ms (floor + %.1f)", floor.ms + 60,
+                      windowed.ms - floor.ms);
+        row("first row on screen, windowed", windowed, "ms", windowed.ms, goal);
+    } else {
+        std::printf("%-44s %10s\n", "windowed figures", "no display: run under xvfb-run -a");
+    }
+    row("first row on screen, headless", headless, "ms", headless.ms, "goal <= 60 ms");
+
+    std::printf("\n");
+    const Run ch1 = spawn(self, "headless-end", book, 1'000'000);
+    fs::path folder = fs::temp_directory_path() / ("sl-startup-book-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path longBook = makeLongChapter(5000, folder);
+    const Run longRun = spawn(self, "headless-end", longBook, 1'000'000);
+    fs::remove_all(folder);
+    if (display) {
+        row("peak memory, bare window", floor, "MiB", floor.peakMiB, "");
+        const Run win = spawn(self, "windowed-end", book, 60 * 90);
+        std::snprintf(goal, sizeof goal, "goal <= window + 80 = %.1f MiB; %d of %d frames over 20 ms",
+                      floor.peakMiB + 80, win.slowFrames, win.frames);
+        row("peak memory, chapter 1 windowed", win, "MiB", win.peakMiB, goal);
+    }
+    std::snprintf(goal, sizeof goal, "goal <= 100 MiB (%d frames)", ch1.frames);
+    row("peak memory, chapter 1 headless", ch1, "MiB", ch1.peakMiB, goal);
+    std::snprintf(goal, sizeof goal, "goal within 10%% of chapter 1: %+.1f%% (%d frames)",
+                  ch1.peakMiB > 0 ? (longRun.peakMiB / ch1.peakMiB - 1) * 100 : 0.0, longRun.frames);
+    row("peak memory, 5,000-row chapter headless", longRun, "MiB", longRun.peakMiB, goal);
+    return 0;
+}
+
+}  // namespace
+}  // namespace sl
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    if (args.size() == 6 && args[1] == "--measure")
+        return sl::runChild(args[2], args[3], args[4], std::stoi(args[5]));
+    const bool smoke = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+        return a.rfind("--benchmark_min_time", 0) == 0 || a == "--smoke";
+    });
+    return sl::runAll(std::filesystem::canonical("/proc/self/exe").string(), smoke);
+}
