@@ -5,7 +5,8 @@
 //   windowed    the play of book_1's chapter 1 in a window until its first row is on screen
 //   headless    the same without a window
 //   peak memory of the bare window, of chapter 1 played to its end (windowed and headless),
-//               and of a generated 5,000-row chapter made of chapter 1's rows, headless
+//               and of a generated 5,000-row chapter made of chapter 1's rows, headless, played
+//               for as many frames as chapter 1 took
 // Windowed figures need a display (run under xvfb-run -a). With --benchmark_min_time (the
 // CTest smoke run) only a short headless start is measured.
 #include <fcntl.h>
@@ -142,13 +143,19 @@ fs::path makeLongChapter(int rows, const fs::path& folder) {
     for (int copy = 0; copy < copies; ++copy) {
         const int32_t shift = copy * span;
         for (ActionList r : base) {
-            auto moved = [&](int32_t id) { return script->GetActionIndexbyDesID(id) >= 0 ? id + shift : id; };
+            auto moved = [&](int32_t id) {
+                return script->GetActionIndexbyDesID(id) >= 0 ? id + shift : id;
+            };
             r.des_id += shift;
             r.next_des_id = moved(r.next_des_id);
             for (DialogActionType& line : r.action.dialog) {
-                for (TextChoice& c : line.text_choice) c.choice_next_desc_id = moved(c.choice_next_desc_id);
-                for (ImageChoice& c : line.image_choice) c.choice_next_desc_id = moved(c.choice_next_desc_id);
-                if (copy + 1 < copies && line.type_id == static_cast<int32_t>(Utils::DIALOG_TYPE::chapter_complete_dialog)) {
+                for (TextChoice& c : line.text_choice)
+                    c.choice_next_desc_id = moved(c.choice_next_desc_id);
+                for (ImageChoice& c : line.image_choice)
+                    c.choice_next_desc_id = moved(c.choice_next_desc_id);
+                if (copy + 1 < copies &&
+                    line.type_id ==
+                        static_cast<int32_t>(Utils::DIALOG_TYPE::chapter_complete_dialog)) {
                     line.type_id = static_cast<int32_t>(Utils::DIALOG_TYPE::aside_dialog);
                     r.next_des_id = base.front().des_id + shift + span;
                 }
@@ -176,12 +183,18 @@ int runChild(const std::string& mode, const std::string& out, const std::string&
              int maxFrames) {
     setConsoleLogLevel(LogLevel::error);
     Measured m;
-    if (mode == "floor") m = measureFloor();
-    else if (mode == "windowed") m = measurePlay(package, true, false, maxFrames);
-    else if (mode == "headless") m = measurePlay(package, false, false, maxFrames);
-    else if (mode == "windowed-end") m = measurePlay(package, true, true, maxFrames);
-    else if (mode == "headless-end") m = measurePlay(package, false, true, maxFrames);
-    std::ofstream(out) << m.doneNs << ' ' << m.peak << ' ' << m.frames << ' ' << m.slowFrames << '\n';
+    if (mode == "floor")
+        m = measureFloor();
+    else if (mode == "windowed")
+        m = measurePlay(package, true, false, maxFrames);
+    else if (mode == "headless")
+        m = measurePlay(package, false, false, maxFrames);
+    else if (mode == "windowed-end")
+        m = measurePlay(package, true, true, maxFrames);
+    else if (mode == "headless-end")
+        m = measurePlay(package, false, true, maxFrames);
+    std::ofstream(out) << m.doneNs << ' ' << m.peak << ' ' << m.frames << ' ' << m.slowFrames
+                       << '\n';
     return m.doneNs ? 0 : 1;
 }
 
@@ -194,9 +207,12 @@ struct Run {
     bool ok = false;
 };
 
-Run spawn(const std::string& self, const std::string& mode, const fs::path& package, int maxFrames) {
-    const std::string out = (fs::temp_directory_path() / ("sl-startup-" + std::to_string(getpid()))).string();
-    std::vector<std::string> args{self, "--measure", mode, out, package.string(), std::to_string(maxFrames)};
+Run spawn(const std::string& self, const std::string& mode, const fs::path& package,
+          int maxFrames) {
+    const std::string out =
+        (fs::temp_directory_path() / ("sl-startup-" + std::to_string(getpid()))).string();
+    std::vector<std::string> args{self, "--measure",      mode,
+                                  out,  package.string(), std::to_string(maxFrames)};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -241,7 +257,8 @@ void row(const char* what, const Run& r, const char* unit, double value, const s
 int runAll(const std::string& self, bool smoke) {
     const fs::path book = packagesDir() / "book_1.en";
     const bool display = std::getenv("DISPLAY") != nullptr;
-    std::printf("Start-up and memory (each a fresh process%s)\n\n", smoke ? "; smoke run" : ", median of 5");
+    std::printf("Start-up and memory (each a fresh process%s)\n\n",
+                smoke ? "; smoke run" : ", median of 5");
     if (smoke) {
         const Run headless = spawn(self, "headless", book, 100000);
         row("first row on screen, headless", headless, "ms", headless.ms, "goal <= 60 ms");
@@ -257,8 +274,8 @@ int runAll(const std::string& self, bool smoke) {
     char goal[96];
     if (display) {
         row("bare window, one frame presented (floor)", floor, "ms", floor.ms, "");
-        std::snprintf(goal, sizeof goal, "goal <= floor + 60 = %.1f ms (floor + %.1f)", floor.ms + 60,
-                      windowed.ms - floor.ms);
+        std::snprintf(goal, sizeof goal, "goal <= floor + 60 = %.1f ms (floor + %.1f)",
+                      floor.ms + 60, windowed.ms - floor.ms);
         row("first row on screen, windowed", windowed, "ms", windowed.ms, goal);
     } else {
         std::printf("%-44s %10s\n", "windowed figures", "no display: run under xvfb-run -a");
@@ -270,19 +287,22 @@ int runAll(const std::string& self, bool smoke) {
     fs::path folder = fs::temp_directory_path() / ("sl-startup-book-" + std::to_string(getpid()));
     fs::create_directories(folder);
     const fs::path longBook = makeLongChapter(5000, folder);
-    const Run longRun = spawn(self, "headless-end", longBook, 1'000'000);
+    // Played for as long as chapter 1 took: what a longer script itself costs.
+    const Run longRun = spawn(self, "headless-end", longBook, std::max(ch1.frames, 1));
     fs::remove_all(folder);
     if (display) {
         row("peak memory, bare window", floor, "MiB", floor.peakMiB, "");
         const Run win = spawn(self, "windowed-end", book, 60 * 90);
-        std::snprintf(goal, sizeof goal, "goal <= window + 80 = %.1f MiB; %d of %d frames over 20 ms",
+        std::snprintf(goal, sizeof goal,
+                      "goal <= window + 80 = %.1f MiB; %d of %d frames over 20 ms",
                       floor.peakMiB + 80, win.slowFrames, win.frames);
         row("peak memory, chapter 1 windowed", win, "MiB", win.peakMiB, goal);
     }
     std::snprintf(goal, sizeof goal, "goal <= 100 MiB (%d frames)", ch1.frames);
     row("peak memory, chapter 1 headless", ch1, "MiB", ch1.peakMiB, goal);
     std::snprintf(goal, sizeof goal, "goal within 10%% of chapter 1: %+.1f%% (%d frames)",
-                  ch1.peakMiB > 0 ? (longRun.peakMiB / ch1.peakMiB - 1) * 100 : 0.0, longRun.frames);
+                  ch1.peakMiB > 0 ? (longRun.peakMiB / ch1.peakMiB - 1) * 100 : 0.0,
+                  longRun.frames);
     row("peak memory, 5,000-row chapter headless", longRun, "MiB", longRun.peakMiB, goal);
     return 0;
 }

@@ -116,7 +116,11 @@ bool PictureCache::makeRoom(const Texture& texture, std::uint64_t rank, bool evi
     std::vector<std::pair<std::uint64_t, TextureRef>> movable;
     for (const auto& [key, entry] : entries_) {
         TextureRef t = entry.texture.lock();
-        if (!t || !t->resident() || t.get() == &texture) continue;
+        if (!t || t.get() == &texture) continue;
+        if (!t->resident()) {
+            if (entry.state == State::queued) used += t->pixelBytes();  // on its way in
+            continue;
+        }
         used += t->pixelBytes();
         const std::uint64_t r = rankOf(entry, *t);
         const bool onScreen = t->lastDrawn() != 0 && t->lastDrawn() >= onScreenSince;
@@ -135,7 +139,7 @@ bool PictureCache::makeRoom(const Texture& texture, std::uint64_t rank, bool evi
 }
 
 bool PictureCache::request(Entry& entry, const Texture& texture, std::uint64_t rank,
-                           bool logRefusal) {
+                           bool logRefusal, bool toWorkers) {
     entry.rank = std::max(entry.rank, rank);
     if (texture.resident() || entry.state == State::queued) return true;
     if (entry.state == State::failed) return false;
@@ -149,6 +153,7 @@ bool PictureCache::request(Entry& entry, const Texture& texture, std::uint64_t r
         }
         return false;
     }
+    if (!toWorkers) return true;
     entry.state = State::queued;
     decoders_.push(texture.name(), entry.bytes);
     return true;
@@ -185,8 +190,19 @@ void PictureCache::wanted(const Texture& texture) {
     auto it = entries_.find(texture.name());
     if (it == entries_.end()) return;
     Entry& entry = it->second;
-    if (!request(entry, texture, rankOf(entry, texture), true) || !drawsWait_) return;
-    while (entry.state == State::queued && decoders_.pending() > 0) collect(true);
+    const std::uint64_t rank = rankOf(entry, texture);
+    if (!drawsWait_) {
+        request(entry, texture, rank, true);
+        return;
+    }
+    // Decoded here rather than behind the pictures fetched ahead; one a worker has already
+    // is waited for.
+    if (entry.state == State::queued) {
+        while (entry.state == State::queued && decoders_.pending() > 0) collect(true);
+        return;
+    }
+    if (request(entry, texture, rank, true, false))
+        install(entry, texture.name(), decodePicture(*entry.bytes));
 }
 
 void PictureCache::prefetch(const std::vector<TextureRef>& textures) {

@@ -69,7 +69,10 @@ class PictureCache final : public EngineService, public TextureFeeder {
     std::uint64_t frameNow() const;
     // Makes room for `texture` among pictures needed later than `rank`; false when it cannot.
     bool makeRoom(const Texture& texture, std::uint64_t rank, bool evict);
-    bool request(Entry& entry, const Texture& texture, std::uint64_t rank, bool logRefusal);
+    // True when it is, or will be, in memory: queued for the workers unless toWorkers is false
+    // (the caller decodes it), or refused for the budget (logged once when logRefusal).
+    bool request(Entry& entry, const Texture& texture, std::uint64_t rank, bool logRefusal,
+                 bool toWorkers = true);
     void install(Entry& entry, const std::string& key, DecodedPicture picture);
     void collect(bool wait);
     void prune();

@@ -1,7 +1,9 @@
 #pragma once
 // Worker threads that decode pictures from their compressed bytes while the main thread draws.
-// Started with the first job, a thread per core but one (the main thread's), joined when the
-// pool goes. Results are collected by the main thread, which makes textures of them.
+// Started with the first job, joined when the pool goes. A few threads keep ahead of the
+// story; more would only raise the memory peak, each holding a picture's pixels and its
+// inflated data while it works. Results are collected by the main thread, which makes
+// textures of them.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -23,8 +25,7 @@ class PictureDecoders {
         DecodedPicture picture;  // the surface is the receiver's
     };
 
-    // A bound for very wide machines, where memory rather than cores limits decoding.
-    static constexpr unsigned maxThreads = 16;
+    static constexpr unsigned maxThreads = 4;
 
     PictureDecoders() = default;
     ~PictureDecoders();
