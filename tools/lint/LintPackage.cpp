@@ -11,26 +11,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Diagnostic fileProblem(std::string file, std::string message, int line = 0, int column = 0) {
-    Diagnostic d;
-    d.file = std::move(file);
-    d.line = line;
-    d.column = column;
-    d.message = std::move(message);
-    return d;
-}
-
 std::unique_ptr<LintPackage> fromSource(const fs::path& dir, Diagnostics& out) {
     std::vector<SourceProblem> problems;
     PackageSource source = readPackageSource(dir, problems);
     for (const SourceProblem& p : problems)
-        out.push_back(fileProblem(p.at.file.lexically_normal().generic_string(), p.message,
-                                  p.at.line, p.at.column));
+        out.push_back(problemIn(p.at.file.lexically_normal().generic_string(), p.message,
+                                Diagnostic::Kind::error, p.at.line, p.at.column));
     for (const SourceProblem& w : source.warnings) {
-        Diagnostic d = fileProblem(w.at.file.lexically_normal().generic_string(), w.message,
-                                   w.at.line, w.at.column);
-        d.kind = Diagnostic::Kind::warning;
-        out.push_back(std::move(d));
+        out.push_back(problemIn(w.at.file.lexically_normal().generic_string(), w.message,
+                                Diagnostic::Kind::warning, w.at.line, w.at.column));
     }
     if (source.name.empty()) return nullptr;
     std::vector<LintAsset> assets;
@@ -47,7 +36,7 @@ std::unique_ptr<LintPackage> fromSource(const fs::path& dir, Diagnostics& out) {
 std::unique_ptr<LintPackage> fromPackage(const fs::path& file, Diagnostics& out) {
     auto opened = Package::open(file);
     if (!opened) {
-        out.push_back(fileProblem(file.generic_string(), "cannot open the package: " + opened.error()));
+        out.push_back(problemIn(file.generic_string(), "cannot open the package: " + opened.error()));
         return nullptr;
     }
     std::shared_ptr<Package> package = *opened;
@@ -84,8 +73,7 @@ std::unique_ptr<LintPackage> openForLint(const fs::path& path, Diagnostics& out)
     std::error_code ec;
     if (fs::is_directory(path, ec)) return fromSource(path, out);
     if (fs::is_regular_file(path, ec)) return fromPackage(path, out);
-    out.push_back(fileProblem(path.generic_string(),
-                              "no such book folder or package file"));
+    out.push_back(problemIn(path.generic_string(), "no such book folder or package file"));
     return nullptr;
 }
 

@@ -13,13 +13,6 @@
 namespace sl::tools {
 namespace {
 
-Diagnostic problemOf(const std::string& file, std::string message) {
-    Diagnostic d;
-    d.file = file;
-    d.message = std::move(message);
-    return d;
-}
-
 // JSON that is not a chapter: a localization table or a template.
 void lintOtherJson(const LintAsset& a, std::string_view text, Diagnostics& out) {
     if (a.kind == AssetKind::text && a.name.starts_with("language_")) {
@@ -29,14 +22,14 @@ void lintOtherJson(const LintAsset& a, std::string_view text, Diagnostics& out) 
     }
     if (a.kind != AssetKind::nodeTemplate) return;
     if (auto bad = json::checkSyntax(text)) {
-        Diagnostic d = problemOf(a.file, "not valid JSON: " + bad->message);
+        Diagnostic d = problemIn(a.file, "not valid JSON: " + bad->message);
         d.offset = bad->offset;
         placeDiagnostic(d, text);
         out.push_back(std::move(d));
         return;
     }
     if (auto doc = parseTemplate(text, a.name); !doc)
-        out.push_back(problemOf(a.file, "the template cannot be read: " + doc.error()));
+        out.push_back(problemIn(a.file, "the template cannot be read: " + doc.error()));
 }
 
 }  // namespace
@@ -59,7 +52,7 @@ void lintPackage(const LintPackage& package, const std::vector<const LintPackage
         if (!chapter && a.kind != AssetKind::nodeTemplate && a.kind != AssetKind::text) continue;
         Result<std::string> text = package.readText(a);
         if (!text) {
-            out.push_back(problemOf(a.file, "cannot be read: " + text.error()));
+            out.push_back(problemIn(a.file, "cannot be read: " + text.error()));
             continue;
         }
         if (chapter)

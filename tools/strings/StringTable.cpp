@@ -45,15 +45,10 @@ std::string readAll(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A problem at a line of the table (0: the table as a whole).
 Diagnostic problem(std::string file, int line, std::string message,
                    Diagnostic::Kind kind = Diagnostic::Kind::error) {
-    Diagnostic d;
-    d.kind = kind;
-    d.file = std::move(file);
-    d.line = line;
-    d.column = line > 0 ? 1 : 0;
-    d.message = std::move(message);
-    return d;
+    return problemIn(std::move(file), std::move(message), kind, line, line > 0 ? 1 : 0);
 }
 
 // "Chapter N.json" files of a language folder, in chapter order.

@@ -218,11 +218,9 @@ bool PlaySession::chapterHasErrors() {
             if (auto text = source->readText(*chapter))
                 tools::lintChapter(*text, chapter->file, *source, problems);
             else
-                problems.push_back({Diagnostic::Kind::error, chapter->file, 0, 0, {},
-                                    "cannot be read: " + text.error()});
+                problems.push_back(problemIn(chapter->file, "cannot be read: " + text.error()));
         } else {
-            problems.push_back({Diagnostic::Kind::error, settings_.package, 0, 0, {},
-                                "there is no " + asset + " any more"});
+            problems.push_back(problemIn(settings_.package, "there is no " + asset + " any more"));
         }
     }
     sortDiagnostics(problems);
@@ -240,8 +238,7 @@ void PlaySession::reloadChapter() {
     if (ready) ready = openPackage();
     if (ready) ready = loadChapter();
     if (!ready) {
-        if (overlay_) overlay_->show({{Diagnostic::Kind::error, settings_.package, 0, 0, {},
-                                       ready.error()}});
+        if (overlay_) overlay_->show({problemIn(settings_.package, ready.error())});
         return;
     }
     DialogController& controller = *stage_->dialogController();

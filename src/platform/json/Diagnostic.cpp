@@ -26,6 +26,17 @@ std::string Diagnostic::text() const {
     return out;
 }
 
+Diagnostic problemIn(std::string file, std::string message, Diagnostic::Kind kind, int line,
+                     int column) {
+    Diagnostic d;
+    d.kind = kind;
+    d.file = std::move(file);
+    d.line = line;
+    d.column = column;
+    d.message = std::move(message);
+    return d;
+}
+
 void placeDiagnostic(Diagnostic& d, std::string_view text) {
     if (d.offset == Diagnostic::noOffset) return;
     TextPlace at = placeAt(text, d.offset);

@@ -41,6 +41,10 @@ struct Diagnostic {
 
 using Diagnostics = std::vector<Diagnostic>;
 
+// A problem of `file` at a line and column (0: the file as a whole).
+Diagnostic problemIn(std::string file, std::string message,
+                     Diagnostic::Kind kind = Diagnostic::Kind::error, int line = 0, int column = 0);
+
 // Sets line and column from the offset into `text`.
 void placeDiagnostic(Diagnostic& d, std::string_view text);
 // By file, line, column, then the message; stable for equal places.

@@ -17,13 +17,7 @@ namespace {
 constexpr size_t maxProblemsLogged = 20;
 
 Diagnostic wholeFile(Diagnostic::Kind kind, std::string_view source, std::string message) {
-    Diagnostic d;
-    d.kind = kind;
-    d.file = std::string(source);
-    d.line = 1;
-    d.column = 1;
-    d.message = std::move(message);
-    return d;
+    return problemIn(std::string(source), std::move(message), kind, 1, 1);
 }
 
 // Why a mapped script has no rows: a missing or mistyped `actionList` is an error, an empty

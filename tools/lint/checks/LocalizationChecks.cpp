@@ -65,14 +65,6 @@ void keysOfNode(const NodeSpec& node, std::vector<std::string>& keys) {
     for (const NodeSpec& child : node.children) keysOfNode(child, keys);
 }
 
-Diagnostic problem(const std::string& file, Diagnostic::Kind kind, std::string message) {
-    Diagnostic d;
-    d.kind = kind;
-    d.file = file;
-    d.message = std::move(message);
-    return d;
-}
-
 }  // namespace
 
 void localizationKeys(const PackageLintInput& in, Diagnostics& out) {
@@ -87,9 +79,8 @@ void localizationKeys(const PackageLintInput& in, Diagnostics& out) {
         for (const std::string& key : keys)
             for (const Table& t : tables)
                 if (!t.keys.contains(key))
-                    out.push_back(problem(a.file, Diagnostic::Kind::error,
-                                          fmt::format("the label key \"{}\" is not in {}", key,
-                                                      t.file)));
+                    out.push_back(problemIn(
+                        a.file, fmt::format("the label key \"{}\" is not in {}", key, t.file)));
     }
     // The tables of this package against every other table of the run.
     for (const Table& t : tables) {
@@ -97,9 +88,8 @@ void localizationKeys(const PackageLintInput& in, Diagnostics& out) {
         for (const Table& other : tables)
             for (const std::string& key : other.keys)
                 if (!t.keys.contains(key))
-                    out.push_back(problem(t.file, Diagnostic::Kind::error,
-                                          fmt::format("the key \"{}\" of {} is missing here", key,
-                                                      other.file)));
+                    out.push_back(problemIn(
+                        t.file, fmt::format("the key \"{}\" of {} is missing here", key, other.file)));
     }
 }
 
