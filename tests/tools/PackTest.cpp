@@ -105,12 +105,18 @@ TEST(Pack, ReportsEveryProblemAtOnceAndWritesNothing) {
         "package.json:3:9: duplicate asset: image \"bg_1\" from",
         "Chapter 3.json:4:16: invalid JSON:",
         "bg_broken.png: unreadable image: the PNG is cut short",
-        "button.json: missing asset: the template names the picture \"btn_missing\"",
         "typo.json: invalid template: template typo: chidren: unknown key",
     };
     for (const char* e : expected)
         EXPECT_NE(all.find(e), std::string::npos) << "missing: " << e << "\n" << all;
     EXPECT_EQ(report.errors.size(), std::size(expected)) << all;
+    // What the templates name is checked by lint, which pack runs.
+    ASSERT_FALSE(report.lint.empty());
+    EXPECT_NE(report.lint.back().text().find(
+                  "button.json: error: missing asset: the template names the picture "
+                  "\"btn_missing\""),
+              std::string::npos)
+        << report.lint.back().text();
 }
 
 TEST(Pack, ListingMistakesNameTheListing) {

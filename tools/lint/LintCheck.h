@@ -42,6 +42,7 @@ void imageChoiceTemplates(const ChapterLintInput&, std::vector<ScriptProblem>&);
 void dressUpParts(const ChapterLintInput&, std::vector<ScriptProblem>&);
 void soundsAndMusic(const ChapterLintInput&, std::vector<ScriptProblem>&);
 void localizationKeys(const PackageLintInput&, Diagnostics&);
+void templatePictures(const PackageLintInput&, Diagnostics&);
 }  // namespace checks
 
 }  // namespace sl::tools

@@ -11,7 +11,8 @@ const std::vector<ChapterLintCheck>& chapterLintChecks() {
 }
 
 const std::vector<PackageLintCheck>& packageLintChecks() {
-    static const std::vector<PackageLintCheck> all{checks::localizationKeys};
+    static const std::vector<PackageLintCheck> all{checks::localizationKeys,
+                                                   checks::templatePictures};
     return all;
 }
 

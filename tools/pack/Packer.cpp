@@ -3,7 +3,6 @@
 #include <fstream>
 #include <map>
 #include <iterator>
-#include <set>
 
 #include "platform/package/MediaProbe.h"
 #include "platform/package/PackageWriter.h"
@@ -39,12 +38,10 @@ std::string shown(const fs::path& p) {
 struct Checked {
     const SourceAsset* source;
     std::vector<std::uint8_t> bytes;
-    std::vector<std::string> sprites;  // pictures a template names
 };
 
-// The problem with one asset's bytes, or "".
-std::string problemWith(const SourceAsset& a, const std::vector<std::uint8_t>& bytes,
-                        std::vector<std::string>& sprites) {
+// The problem with one asset's bytes, or "". What a template names is lint's to check.
+std::string problemWith(const SourceAsset& a, const std::vector<std::uint8_t>& bytes) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     bool json = a.kind == AssetKind::nodeTemplate || a.file.extension() == ".json";
     if (json) {
@@ -63,7 +60,6 @@ std::string problemWith(const SourceAsset& a, const std::vector<std::uint8_t>& b
     } else if (a.kind == AssetKind::nodeTemplate) {
         auto doc = parseTemplate(text, a.name);
         if (!doc) return shown(a.file) + ": invalid template: " + doc.error();
-        sprites = doc->spriteNames;
     }
     return {};
 }
@@ -111,10 +107,6 @@ PackReport pack(const PackOptions& options, PackProgress& progress) {
     for (const SourceProblem& p : problems) report.errors.push_back(p.text());
     for (const SourceProblem& w : source.warnings) report.warnings.push_back(w.text());
 
-    std::set<std::string, std::less<>> pictures;
-    for (const SourceAsset& a : source.assets)
-        if (a.kind == AssetKind::image) pictures.insert(a.name);
-
     std::vector<Checked> checked;
     progress.stage("checking", source.assets.size());
     for (std::size_t i = 0; i < source.assets.size(); ++i) {
@@ -127,17 +119,11 @@ PackReport pack(const PackOptions& options, PackProgress& progress) {
             report.errors.push_back(shown(a.file) + ": cannot read");
             continue;
         }
-        std::vector<std::string> sprites;
-        if (std::string problem = problemWith(a, bytes, sprites); !problem.empty()) {
+        if (std::string problem = problemWith(a, bytes); !problem.empty()) {
             report.errors.push_back(problem);
             continue;
         }
-        for (const std::string& sprite : sprites)
-            if (!pictures.contains(sprite))
-                report.errors.push_back(shown(a.file) +
-                                        ": missing asset: the template names the picture \"" +
-                                        sprite + "\", which the package does not hold");
-        checked.push_back({&a, std::move(bytes), std::move(sprites)});
+        checked.push_back({&a, std::move(bytes)});
     }
     progress.step(source.assets.size(), "");
     LintPackage linted = lintView(source, checked);
