@@ -35,15 +35,6 @@ void problem(const std::string& text) {
     std::fprintf(stderr, "GameServerProcess: %s\n", text.c_str());
 }
 
-std::filesystem::path newFolder() {
-    static int counter = 0;
-    auto path = std::filesystem::temp_directory_path() /
-                ("sl-server-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path;
-}
-
 // Row 5 offers text choices 1 (free) and 2 (`gems` diamonds).
 std::string pricedChapter(int chapter, int gems) {
     nlohmann::json choice = {{"type_id", 1},
@@ -75,7 +66,7 @@ void writePricedBook(const std::filesystem::path& file) {
 
 }  // namespace
 
-GameServerProcess::GameServerProcess(Content content) : content_(content), data_(newFolder()) {
+GameServerProcess::GameServerProcess(Content content) : data_(folder_.path()), content_(content) {
     const std::filesystem::path sample = std::filesystem::path(STORYLOOM_SOURCE_DIR) / "backend/sample-data";
     std::filesystem::copy_file(sample / "book_list.json", data_ / "book_list.json");
     nlohmann::json config = nlohmann::json::parse(readFile(sample / "game_config.json"));
@@ -88,8 +79,6 @@ GameServerProcess::GameServerProcess(Content content) : content_(content), data_
 
 GameServerProcess::~GameServerProcess() {
     stop();
-    std::error_code ec;
-    std::filesystem::remove_all(data_, ec);
 }
 
 std::string GameServerProcess::address() const {

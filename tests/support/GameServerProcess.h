@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace sl::test {
 
 inline constexpr const char* kTestReceiptSecret = "test-receipt-secret";
@@ -66,8 +68,9 @@ class GameServerProcess {
 
   private:
     void writeSettings(bool maintenance);
-    Content content_;
+    testing::TempFolder folder_{"sl-server"};
     std::filesystem::path data_;
+    Content content_;
     pid_t pid_ = -1;
     int port_ = 0;
 };

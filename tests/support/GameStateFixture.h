@@ -18,15 +18,13 @@
 #include "server/ServerDialogs.h"
 #include "state/GameData.h"
 #include "story/data/GamePlayerStore.h"
+#include "support/TempFolder.h"
 
 namespace sl::test {
 
 class GameStateFixture : public ::testing::Test {
   protected:
-    GameStateFixture()
-        : folder_(std::filesystem::temp_directory_path() /
-                  ("sl-state-" + std::to_string(::getpid()) + "-" + std::to_string(++counter()))),
-          prefs(folder_) {
+    GameStateFixture() : folder_(temp_.path()), prefs(folder_) {
         GamePlayerStore::setPreferenceStore(&prefs);
         ServerDialogs::install(&dialogs);
         Analytics::install(&analytics);
@@ -42,8 +40,6 @@ class GameStateFixture : public ::testing::Test {
         Analytics::install(nullptr);
         ServerDialogs::install(nullptr);
         GamePlayerStore::setPreferenceStore(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
     }
 
     // An account and a configuration as start-up leaves them.
@@ -72,11 +68,7 @@ class GameStateFixture : public ::testing::Test {
         return true;
     }
 
-    static int& counter() {
-        static int c = 0;
-        return c;
-    }
-
+    testing::TempFolder temp_{"sl-state"};
     std::filesystem::path folder_;
     Engine engine{Clock::fixedStep()};
     PreferenceStore prefs;

@@ -14,20 +14,15 @@
 #include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/SandboxStore.h"
 #include "platform/services/SocialLogin.h"
+#include "support/TempFolder.h"
 
 namespace sl {
 namespace {
 
-std::filesystem::path tempFolder(const char* name) {
-    auto path = std::filesystem::temp_directory_path() / (std::string("sl-services-") + name + "-" +
-                                                          std::to_string(::getpid()));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path;
-}
 
 TEST(JsonLinesAnalytics, WritesOneObjectPerEvent) {
-    auto folder = tempFolder("analytics");
+    testing::TempFolder temp("sl-analytics");
+    const auto& folder = temp.path();
     {
         JsonLinesAnalytics sink(folder / "events.jsonl");
         sink.logEvent("purchase", {{"key", "5_keys"}, {"book", 3}});
@@ -43,7 +38,6 @@ TEST(JsonLinesAnalytics, WritesOneObjectPerEvent) {
     EXPECT_EQ(events[0]["parameters"]["book"], 3);
     EXPECT_TRUE(events[1]["parameters"].empty());
     EXPECT_TRUE(events[1]["time"].get<std::string>().ends_with("Z"));
-    std::filesystem::remove_all(folder);
 }
 
 // Records what the store tells its listener.
@@ -67,8 +61,7 @@ class Listener final : public StoreListener {
 
 class SandboxStoreTest : public ::testing::Test {
   protected:
-    SandboxStoreTest() : folder(tempFolder("store")) {}
-    ~SandboxStoreTest() override { std::filesystem::remove_all(folder); }
+    SandboxStoreTest() : folder(temp.path()) {}
     std::unique_ptr<SandboxStore> open(bool buy = true) {
         SandboxStoreSettings s;
         s.receiptSecret = "sandbox";
@@ -78,6 +71,7 @@ class SandboxStoreTest : public ::testing::Test {
         engine.runFrames(2);
         return store;
     }
+    testing::TempFolder temp{"sl-store"};
     std::filesystem::path folder;
     Engine engine{Clock::fixedStep()};
     Listener listener;
@@ -164,7 +158,8 @@ TEST_F(SandboxStoreTest, TheDrawnSheetAsksAndAnswersWithItsButtons) {
 }
 
 TEST(SandboxCatalogue, ReadsAFileAndRefusesWhatIsNotOne) {
-    auto folder = tempFolder("catalogue");
+    testing::TempFolder temp("sl-catalogue");
+    const auto& folder = temp.path();
     std::ofstream(folder / "good.json") << R"([{"id": "5keys.mirel.iap", "price": "0,99 €", "title": "5"}])";
     auto good = readSandboxCatalogue(folder / "good.json");
     ASSERT_TRUE(good) << good.error();
@@ -184,7 +179,6 @@ TEST(SandboxCatalogue, ReadsAFileAndRefusesWhatIsNotOne) {
     engine.runFrame();
     ASSERT_TRUE(services.store().product("150keys.mirel.iap"));
     EXPECT_EQ(services.ads().settings().fillRate, 0);
-    std::filesystem::remove_all(folder);
 }
 
 class HouseAdsTest : public ::testing::Test, public AdListener {
