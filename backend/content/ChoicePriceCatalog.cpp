@@ -20,7 +20,7 @@ Result<std::shared_ptr<const ChapterPrices>> PackageChoicePrices::chapter(const 
         std::lock_guard lock(mutex_);
         if (auto found = cache_.find(cacheKey); found != cache_.end()) return found->second;
     }
-    auto package = Package::open((*file)->path);
+    auto package = openServed((*file)->bytes, packageName);
     if (!package) return Error{package.error()};
     auto script = (*package)->loadText(fmt::format("Chapter {}", key.chapterId));
     if (!script) return Error{script.error()};

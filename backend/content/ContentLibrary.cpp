@@ -25,6 +25,10 @@ std::int64_t unixSeconds(fs::file_time_type t) {
 
 }  // namespace
 
+Result<std::shared_ptr<Package>> openServed(std::string_view bytes, std::string_view where) {
+    return Package::open(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), where);
+}
+
 ContentLibrary::ContentLibrary(fs::path root, fs::path builtPackages)
     : root_(std::move(root)), builtPackages_(std::move(builtPackages)) {}
 
@@ -89,17 +93,19 @@ Result<std::shared_ptr<const PackageFile>> ContentLibrary::load(const fs::path& 
 
 Result<std::shared_ptr<const PackageFile>> ContentLibrary::read(const fs::path& path,
                                                                 fs::file_time_type stamp) {
-    auto package = Package::open(path);
-    if (!package) return Error{package.error()};
-    if ((*package)->name() != path.filename().string())
-        return Error{"its manifest names the package \"" + (*package)->name() + "\""};
+    // The bytes checked are the bytes served: read once, so a file replaced meanwhile
+    // cannot slip past the reader.
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (!in) return Error{"cannot read " + path.string()};
     auto file = std::make_shared<PackageFile>();
-    file->path = path;
     file->bytes = std::move(bytes).str();
+    auto package = openServed(file->bytes, path.filename().string());
+    if (!package) return Error{package.error()};
+    if ((*package)->name() != path.filename().string())
+        return Error{"its manifest names the package \"" + (*package)->name() + "\""};
+    file->path = path;
     file->sha256 = sha256Hex(file->bytes);
     file->version = (*package)->version();
     file->modified = unixSeconds(stamp);

@@ -8,6 +8,7 @@
 // the game would refuse (a damaged zip, an unsafe entry path, a bad manifest, or a manifest
 // naming another package) is neither listed nor served, and the operator is told once.
 #include "platform/core/Result.h"
+#include "platform/package/Package.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sl::backend {
@@ -27,6 +29,9 @@ struct PackageFile {
     std::int64_t modified = 0;  // Unix seconds
     std::filesystem::file_time_type stamp{};
 };
+
+// Opens served bytes with the game's own package reader.
+Result<std::shared_ptr<Package>> openServed(std::string_view bytes, std::string_view where);
 
 class ContentLibrary {
   public:
