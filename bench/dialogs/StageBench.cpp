@@ -1,8 +1,9 @@
-// The gameplay stage playing chapter 1 of the demo book from its package, drawn by the
-// software renderer at 540×960:
+// The gameplay stage playing the demo book from its package, drawn by the software renderer
+// at 540×960:
 //  - a frame on the busiest rows while they wait (Leo with two choices showing shares; Iris
 //    with her card and two timed choices whose rings run down; Maya's line waiting for a
-//    tap), with the heap allocations each frame makes;
+//    tap; chapter 2's dress-up preview of three outfits), with the heap allocations each
+//    frame makes;
 //  - from opening the package to the first line on screen.
 #include <benchmark/benchmark.h>
 
@@ -30,7 +31,7 @@ std::string chapterPackage() {
 
 struct Stage {
     // Without drawEveryFrame only the rows measured are drawn, so getting there is quick.
-    explicit Stage(std::vector<int> choices, bool drawEveryFrame = false) {
+    explicit Stage(std::vector<int> choices, bool drawEveryFrame = false, int chapter = 1) {
         sl::setConsoleLogLevel(sl::LogLevel::warning);
         engine.setService(std::make_unique<sl::Renderer>(engine, 540, 960));
         engine.setService(std::make_unique<sl::AudioDevice>(engine, sl::AudioDevice::Mode::silent));
@@ -38,6 +39,7 @@ struct Stage {
         sl::PlaySettings settings;
         settings.package = chapterPackage();
         settings.choices = std::move(choices);
+        settings.chapter = chapter;
         session =
             std::make_unique<sl::PlaySession>(engine, settings, std::filesystem::path{}, true);
         session->setDrawEveryFrame(drawEveryFrame);
@@ -68,8 +70,9 @@ struct Stage {
     bool drawEveryFrame_ = false;
 };
 
-void waitingFrames(benchmark::State& state, std::vector<int> choices, int desID, double settle) {
-    Stage stage(std::move(choices));
+void waitingFrames(benchmark::State& state, std::vector<int> choices, int desID, double settle,
+                   int chapter = 1) {
+    Stage stage(std::move(choices), false, chapter);
     if (!stage.playTo(desID, settle)) {
         state.SkipWithError("the chapter did not reach the row (are the packages built?)");
         return;
@@ -103,6 +106,13 @@ void BM_Row60WaitingForTap(benchmark::State& state) {
     waitingFrames(state, {}, 60, 4);
 }
 BENCHMARK(BM_Row60WaitingForTap)->Unit(benchmark::kMicrosecond);
+
+// Chapter 2, row 70: the player's character in three candidate outfits (the third paid, on
+// its gold card), waiting for a tap on one.
+void BM_Chapter2DressUpPreview(benchmark::State& state) {
+    waitingFrames(state, {}, 70, 2, 2);
+}
+BENCHMARK(BM_Chapter2DressUpPreview)->Unit(benchmark::kMicrosecond);
 
 // Opening the package, reading and mapping the chapter, building the scene, loading the
 // chapter's resources, and the frames until the first row's line is entered and drawn.

@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/Demos.h"
+#include "app/check/CheckMode.h"
 #include "app/game/GameMode.h"
 #include "app/play/PlayMode.h"
 #include "platform/audio/AudioDevice.h"
@@ -63,6 +64,7 @@ int runApp(const Settings& given) {
     Engine engine(clockFor(settings));
     startPlatform(engine, settings);
     if (settings.play) return runPlayMode(engine, settings);
+    if (!settings.checkPackage.empty()) return runCheckMode(engine, settings);
     if (settings.demo.empty()) return runGame(engine, settings);
     registerScenes(engine, settings);
     engine.scenes().loadScene(firstScene(settings));

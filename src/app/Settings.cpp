@@ -74,6 +74,9 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
         "--transcript prints the rows entered.");
     PlayOptionTexts play;
     addPlayOptions(cli, play);
+    cli.add_option("--check", s.checkPackage,
+                   "Show every character variant and picture a chapter of a package file needs")
+        ->excludes("--play");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -90,6 +93,9 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
     s.timeoutsGiven = connect->count() > 0 || request->count() > 0;
     s.autoAnswer = play.autoPlay;
     s.transcript = play.transcript;
+    s.checkChapter = play.chapter;
+    if (cli.count("--chapter") && play.package.empty() && s.checkPackage.empty())
+        return SettingsError{"--chapter goes with --play or --check", 1};
     if (!play.package.empty()) {
         PlaySettings& p = s.play.emplace();
         if (std::string problem = readPlayOptions(play, p); !problem.empty()) return SettingsError{problem, 1};

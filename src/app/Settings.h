@@ -29,6 +29,8 @@ struct Settings {
     int pictureBudgetMiB = 64;  // --picture-budget: decoded pictures kept at once
     int maxPictureSide = 2048;  // larger pictures are refused unread (see DecodedPicture.h)
     std::optional<PlaySettings> play;  // --play: the authoring play mode
+    std::string checkPackage;          // --check: the artists' resource check of a package
+    int checkChapter = 1;              // --chapter with --check
 
     // The game against its servers.
     static constexpr std::string_view defaultServerUrl = "http://127.0.0.1:8080";

@@ -34,10 +34,11 @@ void ChatDialogSystem::layoutTextChoices(const DialogActionType& line) {
     float longestDelay =
         textChoiceEnableTime + 2 * animationLength + textChoiceAnimationLength * (count - 1) * 0.5f;
     int shown = 0;
+    ChoiceStack stack(textChoiceSpacing);
     for (const TextChoice& choice : choices) {
         TextChoiceButton* button = makeChoiceButton(choice, rowDesID);
         if (!button) continue;
-        button->node().setLocalPosition({0, -textChoiceSpacing * static_cast<float>(shown)});
+        button->node().setLocalPosition({0, stack.next(*button)});
         popInChoice(*button, shown, longestDelay, choice.timer);
         ++shown;
     }

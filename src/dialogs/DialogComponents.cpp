@@ -173,12 +173,14 @@ Status makeTapArea(Node& node, const ComponentSpec&, const TemplateContext&) {
 
 struct ChoiceSettings {
     std::string content, gemLabel, percentageText, timerImage;
+    float maxHeight = 0;
     template <class V>
     static void describe(V& v) {
         v("content", &ChoiceSettings::content);
         v("gemLabel", &ChoiceSettings::gemLabel);
         v("percentageText", &ChoiceSettings::percentageText);
         v("timerImage", &ChoiceSettings::timerImage);
+        v("maxHeight", &ChoiceSettings::maxHeight);
     }
 };
 
@@ -191,6 +193,7 @@ Status makeTextChoice(Node& node, const ComponentSpec& spec, const TemplateConte
     if (!s) return Error{s.error()};
     TemplateLinks& links = TemplateLinks::on(node);
     auto& button = node.addComponent<TextChoiceButton>();
+    button.maxHeight = s->maxHeight;
     links.add([&button, &node, s = *s] {
         const char* what = "TextChoiceButton";
         button.contentText = labelAt(node, s.content, what);
@@ -254,8 +257,9 @@ Status makePool(Node& node, const ComponentSpec& spec, const TemplateContext&) {
         return Error{"prefab \"" + s->prefab + "\" is no bubble kind"};
     auto& pool = node.addComponent<MessageBoxPool>();
     pool.PoolSize = s->size;
-    BubbleLook look{.width = s->width, .fontSize = s->fontSize};
     bool chat = s->prefab == "chat";
+    // Chat bubbles stack a push apart, so they hold less text before it is set smaller.
+    BubbleLook look{.width = s->width, .fontSize = s->fontSize, .maxTextHeight = chat ? 170.0f : 400.0f};
     bool tailUp = s->tailUp;
     pool.PoolingPrefab = [look, chat, tailUp](Node& parent) -> MessageBox* {
         if (chat) return &buildChatBubble(parent, look);

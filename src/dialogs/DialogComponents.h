@@ -13,7 +13,8 @@
 //   AsideDialog       dialogType, messageBox (path), animationDuration
 //   BackgroundDialog  dialogType
 //   DialogTapArea     (a Button on the same node)
-//   TextChoiceButton  content, gemLabel, percentageText, timerImage (paths below the button)
+//   TextChoiceButton  content, gemLabel, percentageText, timerImage (paths below the button);
+//                     maxHeight: how tall the button may grow with its text
 //   InteractiveChoiceButton  gemLabel
 //   MessageBoxPool    prefab ("speech" or "chat"), size, width, fontSize, tailUp (speech
 //                     bubbles whose tail points up at a speaker above them)

@@ -1,9 +1,14 @@
 #include "app/game/GameRuntime.h"
 
 #include "app/Settings.h"
+#include "app/game/GameChapterEnd.h"
 #include "content/AssetBundleManager.h"
 #include "content/LocalizationManager.h"
 #include "dialogs/choices/PaidActionGateway.h"
+#include "dialogs/notices/ChapterEndActions.h"
+#include "monetization/notifications/DesktopNotifications.h"
+#include "monetization/notifications/LocalNotificationManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -52,11 +57,18 @@ GameRuntime::GameRuntime(Engine& engine, const Settings& settings, std::filesyst
             sounds->PlaySoundEffectByIndex(0);
     };
     engine.service<PaidActions>().install(paid_.get());
+    chapterEnd_ = std::make_unique<GameChapterEnd>();
+    engine.service<ChapterEnd>().install(chapterEnd_.get());
+    startReminders();
     setOpensUrls(!settings.headless);
 }
 
 GameRuntime::~GameRuntime() {
     engine_.service<PaidActions>().install(nullptr);
+    engine_.service<ChapterEnd>().install(nullptr);
+    GameData::setPauseServices({});
+    if (LocalNotificationManager* reminders = LocalNotificationManager::instance())
+        reminders->module = nullptr;
     SocialLoginProvider::install(nullptr);
     Analytics::install(nullptr);
     stopWatchingServerReachability();
@@ -112,6 +124,22 @@ void GameRuntime::configureAnswers(const Settings& settings) {
     answers.automatic = settings.autoAnswer;
     SplashSceneController::setAnswers(answers);
     if (settings.autoAnswer) WarningDialogHandler::autoPressSeconds = 1.0;
+}
+
+// Reminders are scheduled when the game goes to the background and cancelled when it comes
+// back; those that fell due while it was closed are shown now.
+void GameRuntime::startReminders() {
+    notifications_ = std::make_unique<DesktopNotifications>(folder_);
+    LocalNotificationManager& reminders = LocalNotificationManager::getInstance();
+    reminders.module = notifications_.get();
+    reminders.localPushTimer = GameData::localPushTimer;
+    reminders.localPushMaxTime = GameData::localPushMaxTime;
+    LocalNotificationManager* manager = &reminders;
+    GameData::setPauseServices({[manager] { manager->createLocalNotification(); },
+                                [manager] { manager->cancelLocalNotification(); },
+                                {}});
+    for (const ScheduledNotification& due : notifications_->takeDue())
+        logInfo("Reminder: {} — {}", due.title, due.content);
 }
 
 }  // namespace sl

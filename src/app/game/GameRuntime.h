@@ -19,6 +19,9 @@ class ScreenServerDialogs;
 class ServerPaidActions;
 struct Settings;
 
+class DesktopNotifications;
+class GameChapterEnd;
+
 class GameRuntime {
   public:
     GameRuntime(Engine& engine, const Settings& settings, std::filesystem::path dataFolder);
@@ -27,6 +30,7 @@ class GameRuntime {
     GameRuntime& operator=(const GameRuntime&) = delete;
 
   private:
+    void startReminders();
     void configureServer(const Settings& settings);
     void configureContent(const Settings& settings);
     void configureAnswers(const Settings& settings);
@@ -38,6 +42,8 @@ class GameRuntime {
     std::unique_ptr<ProgressSync> sync_;
     std::unique_ptr<JsonLinesAnalytics> analytics_;
     std::unique_ptr<LocalSocialLogin> social_;
+    std::unique_ptr<GameChapterEnd> chapterEnd_;
+    std::unique_ptr<DesktopNotifications> notifications_;
     std::unique_ptr<ServerPaidActions> paid_;
 };
 

@@ -18,9 +18,9 @@ void addPlayOptions(CLI::App& cli, PlayOptionTexts& t) {
     auto* play =
         cli.add_option("--play", t.package,
                        "Play a chapter of a package file or a book folder without a server");
-    cli.add_option("--chapter", t.chapter, "The chapter to play (with --play)")
-        ->check(CLI::Range(0, 1000000))
-        ->needs(play);
+    // Also the chapter of --check: the settings make sure one of the two is given.
+    cli.add_option("--chapter", t.chapter, "The chapter to play or check (with --play or --check)")
+        ->check(CLI::Range(0, 1000000));
     // --auto and --transcript also serve the game itself (without --play).
     cli.add_flag("--auto", t.autoPlay, "Tap lines and take the first choice automatically");
     cli.add_option("--choices", t.choices,

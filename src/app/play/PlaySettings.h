@@ -1,7 +1,8 @@
 #pragma once
 // The authoring play mode's part of the command line:
 //   --play PACKAGE --chapter N   play chapter N of a package file or a book folder (with
-//                                package.json, packed first), without a server
+//                                package.json, packed first), without a server (--chapter
+//                                also names the chapter of --check)
 //   --watch                      reload the chapter when its file changes; problems show in
 //                                the window and the play goes on
 //   --auto                       tap lines and take the first choice automatically

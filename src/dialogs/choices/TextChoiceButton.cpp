@@ -1,5 +1,6 @@
 #include "dialogs/choices/TextChoiceButton.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -11,6 +12,7 @@
 #include "platform/richtext/RichTextLabel.h"
 #include "platform/tween/TweenManager.h"
 #include "text/markup/PlayerName.h"
+#include "text/markup/TextFit.h"
 
 namespace sl {
 
@@ -29,7 +31,31 @@ void TextChoiceButton::setPercentage(float percentage) {
 }
 
 void TextChoiceButton::setContent(std::string_view text) {
-    if (contentText) contentText->setText(substitutePlayerName(std::string(text)));
+    if (!contentText) return;
+    contentText->setText(substitutePlayerName(std::string(text)));
+    fitContent();
+}
+
+float TextChoiceButton::baseHeight() const {
+    return fontBase_ < 0 ? node().size().y : buttonBase_.y;
+}
+
+void TextChoiceButton::fitContent() {
+    if (maxHeight <= 0) return;
+    Node& label = contentText->node();
+    if (fontBase_ < 0) {
+        buttonBase_ = node().size();
+        labelBase_ = label.size();
+        fontBase_ = contentText->settings().fontSize;
+    }
+    contentText->setFontSize(fontBase_);
+    float maxGrowth = std::max(0.0f, maxHeight - buttonBase_.y);
+    float needed = contentText->preferredSize(labelBase_.x).y;
+    float growth = std::clamp(needed - labelBase_.y, 0.0f, maxGrowth);
+    label.setSize({labelBase_.x, labelBase_.y + growth});
+    node().setSize({buttonBase_.x, buttonBase_.y + growth});
+    if (needed > labelBase_.y + maxGrowth)
+        TextFit::shrinkToHeight(*contentText, fontBase_, labelBase_.y + maxGrowth);
 }
 
 void TextChoiceButton::SetTimerDisplay(double time) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogs/choices/ChoiceButton.h"
+#include "platform/core/Math.h"
 
 namespace sl {
 
@@ -14,6 +15,9 @@ class TextChoiceButton : public ChoiceButton {
     RichTextLabel* contentText = nullptr;
     Image* TimerDisplayImage = nullptr;       // radial fill; optional
     RichTextLabel* percentageText = nullptr;  // optional
+    // The button grows with its text up to this height (0: it keeps its size); past it the
+    // text is set smaller.
+    float maxHeight = 0;
 
     // Shown (when 0 or more and there is a label) as at most one decimal and "%": 0.5 shows
     // as ".5%", 0 as "%".
@@ -24,9 +28,16 @@ class TextChoiceButton : public ChoiceButton {
     void SetTimerDisplay(double time);
 
     static std::string formatPercentage(float percentage);
+    // The height the button was laid out with, before any text grew it.
+    float baseHeight() const;
 
   private:
+    void fitContent();
+
     float percentage_ = -1;
+    Vec2 buttonBase_{0, 0};
+    Vec2 labelBase_{0, 0};
+    float fontBase_ = -1;
 };
 
 }  // namespace sl

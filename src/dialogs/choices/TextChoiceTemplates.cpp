@@ -52,6 +52,16 @@ sl::TextChoiceButton* TextChoiceTemplates::make(Node& parent, const TextChoice& 
     return button;
 }
 
+float ChoiceStack::next(const sl::TextChoiceButton& button) {
+    float growth = button.node().size().y - button.baseHeight();
+    if (lastGrowth_ < 0)
+        y_ = -growth / 2;
+    else
+        y_ -= spacing_ + (lastGrowth_ + growth) / 2;
+    lastGrowth_ = growth;
+    return y_;
+}
+
 std::vector<TextChoice> shownPercentages(const DialogActionType& line,
                                          const PercentageJitter& jitter) {
     std::vector<TextChoice> choices = line.text_choice;

@@ -33,6 +33,20 @@ struct TextChoiceTemplates {
                                std::string_view actionType, std::string_view who) const;
 };
 
+// Stacks choice buttons downwards: the first where its top was laid out, each next one
+// `spacing` below the one before, moved further by what the two grew beyond their base height.
+class ChoiceStack {
+  public:
+    explicit ChoiceStack(float spacing) : spacing_(spacing) {}
+    // The local y of the next button's centre.
+    float next(const sl::TextChoiceButton& button);
+
+  private:
+    float spacing_;
+    float y_ = 0;
+    float lastGrowth_ = -1;
+};
+
 // The shares shown for a line's choices: jittered; when the line is the interpreter's current
 // row, the loaded script keeps them, so a revisit shows what was shown before, jittered again.
 std::vector<TextChoice> shownPercentages(const DialogActionType& line,

@@ -223,12 +223,13 @@ void IMDialogSystem::layoutChoices(const DialogActionType& row) {
     double longestDelay = animationLength * 2.0 +
                           textChoiceAnimationLength * static_cast<double>(choices.size()) * 0.5;
     int shown = 0;
+    ChoiceStack stack(textChoiceSpacing);
     for (const TextChoice& choice : choices) {
         TextChoiceButton* button = choiceTemplates.make(*TextButtonParentTransform, choice,
                                                         rowDesID, textChoiceAPIActionType,
                                                         "IMDialogSystem");
         if (!button) continue;
-        button->node().setLocalPosition({0, -textChoiceSpacing * static_cast<float>(shown)});
+        button->node().setLocalPosition({0, stack.next(*button)});
         button->onChoiceTaken = [this](ChoiceButton&) {
             for (TextChoiceButton* b : onScreenChoiceButton_) b->setClickable(false);
         };

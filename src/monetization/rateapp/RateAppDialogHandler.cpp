@@ -6,8 +6,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/render/AlphaGroup.h"
-#include "platform/render/SystemBrowser.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/OpenUrl.h"
+#include "screens/LoadingSceneHandler.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "state/GameData.h"
@@ -43,15 +44,14 @@ void RateAppDialogHandler::awake() {
     ready_ = true;
     canvasGroup->node().setLocalScale({0, 0});
     canvasGroup->setInteractable(false);
-    if (!openURL) openURL = [](const std::string& url) { return SystemBrowser::open(url); };
+    if (!openURL)
+        openURL = [](const std::string& url) {
+            openUrl(url);
+            return success();
+        };
     if (!leaveTo)
         leaveTo = [this](std::string_view scene) {
-            Engine& e = engine();
-            std::string name(scene);
-            if (e.scenes().hasScene(name))
-                e.scenes().loadScene(name);
-            else
-                logWarning("RateAppDialogHandler: no scene \"{}\" to go back to", name);
+            startRoutine(LoadingSceneHandler::StartLoadingScene(std::string(scene)));
         };
 }
 

@@ -27,7 +27,7 @@ class RateAppDialogHandler : public Component {
     AlphaGroup* canvasGroup = nullptr;
     // Opens a link in the system browser (the platform's by default).
     std::function<Status(const std::string& url)> openURL;
-    // Leaves the chapter scene for `scene` (fade and scene change by default).
+    // Leaves the chapter scene for `scene` (through the loading screen by default).
     std::function<void(std::string_view scene)> leaveTo;
 
     void OpenDialog();

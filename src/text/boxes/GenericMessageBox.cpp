@@ -1,8 +1,12 @@
 #include "text/boxes/GenericMessageBox.h"
 
+#include <algorithm>
+
 #include "platform/core/Node.h"
+#include "platform/richtext/RichTextLabel.h"
 #include "text/boxes/GenericMessageBoxBackground.h"
 #include "text/markup/MessageBoxText.h"
+#include "text/markup/TextFit.h"
 
 namespace sl {
 
@@ -13,7 +17,30 @@ void GenericMessageBox::awake() {
 void GenericMessageBox::captureTitlePosition() {
     if (titleCaptured_ || !titleText) return;
     titleTextPosition_ = titleText->node().localPosition();
+    titleSize_ = titleText->node().size();
+    titleWidth_ = titleSize_.x;
+    if (RichTextLabel* label = titleText->TextLabel()) titleFontSize_ = label->settings().fontSize;
     titleCaptured_ = true;
+}
+
+void GenericMessageBox::fitTitle() {
+    captureTitlePosition();
+    RichTextLabel* label = titleText ? titleText->TextLabel() : nullptr;
+    if (!label || TitleMaxWidth <= titleSize_.x) return;
+    float room = TitleMaxWidth - 2 * TitlePadding;
+    TextFit::shrinkToWidth(*label, titleFontSize_, room);
+    float needed = label->preferredWidth() + 2 * TitlePadding;
+    titleWidth_ = std::clamp(needed, titleSize_.x, TitleMaxWidth);
+    titleText->node().setSize({titleWidth_, titleSize_.y});
+    placeTitle();
+}
+
+// The plate's outer edge stays where the layout put it; it grows towards the middle.
+void GenericMessageBox::placeTitle() {
+    if (!titleText) return;
+    float x = titleTextPosition_.x + (titleWidth_ - titleSize_.x) / 2 *
+                                         (titleTextPosition_.x <= 0 ? 1.0f : -1.0f);
+    titleText->node().setLocalPosition({isLeft_ ? x : -x, titleTextPosition_.y});
 }
 
 void GenericMessageBox::onEnable() {
@@ -27,7 +54,10 @@ float GenericMessageBox::Height() const {
 
 void GenericMessageBox::Show(std::string content, std::string title,
                              std::function<void()> callback) {
-    if (titleText) titleText->ShowText(std::move(title));
+    if (titleText) {
+        titleText->ShowText(std::move(title));
+        fitTitle();
+    }
     if (contentText) contentText->ShowText(std::move(content), std::move(callback));
     if (background) {
         background->boxHeight = static_cast<int>(Height());
@@ -47,20 +77,19 @@ void GenericMessageBox::ClearContent() {
 }
 
 void GenericMessageBox::SetTitle(std::string title) {
-    if (titleText) titleText->ShowText(std::move(title));
+    if (!titleText) return;
+    titleText->ShowText(std::move(title));
+    fitTitle();
 }
 
 void GenericMessageBox::SetDirection(bool left) {
     captureTitlePosition();
-    if (titleText) {
-        Vec2 p = titleTextPosition_;
-        titleText->node().setLocalPosition({left ? p.x : -p.x, p.y});
-    }
+    isLeft_ = left;
+    placeTitle();
     if (contentText)
         contentText->node().setLocalPosition(left ? contentTextPosition_Left
                                                   : contentTextPosition_Right);
     if (background) background->SetDirection(left);
-    isLeft_ = left;
 }
 
 void IMMessageBox::SetTitle(std::string title) {
@@ -71,6 +100,7 @@ void IMMessageBox::SetTitle(std::string title) {
     }
     titleText->node().setActive(true);
     titleText->ShowText(std::move(title));
+    fitTitle();
 }
 
 }  // namespace sl

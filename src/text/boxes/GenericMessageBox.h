@@ -22,6 +22,10 @@ class GenericMessageBox : public MessageBox {
     GenericMessageBoxBackground* background = nullptr;
     Vec2 contentTextPosition_Left{0, 0};
     Vec2 contentTextPosition_Right{0, 0};
+    // The name plate grows with the name up to this width (0: it keeps its size), its outer
+    // edge staying put; a longer name is set smaller.
+    float TitleMaxWidth = 0;
+    float TitlePadding = 36;
 
     void Show(std::string content, std::string title, std::function<void()> callback = {}) override;
     void Hide() override;
@@ -38,10 +42,18 @@ class GenericMessageBox : public MessageBox {
     void awake() override;
     void onEnable() override;
 
+  protected:
+    // Sizes the plate to the title shown and places it on the speaker's side.
+    void fitTitle();
+
   private:
     void captureTitlePosition();
+    void placeTitle();
 
     Vec2 titleTextPosition_{0, 0};
+    Vec2 titleSize_{0, 0};     // the plate as laid out
+    float titleFontSize_ = 0;  // the name's size as laid out
+    float titleWidth_ = 0;     // the plate now
     bool titleCaptured_ = false;
     bool isLeft_ = true;
 };

@@ -1,5 +1,6 @@
 #include "text/boxes/MessageBoxTemplates.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr Borders speechBorders{92, 84, 52, 52};
 constexpr Borders narrationBorders{60, 60, 60, 60};
 constexpr Borders plateBorders{36, 30, 36, 30};
+// Narration grows down from the upper third: this much text reaches the lower edge.
+constexpr float narrationMaxTextHeight = 620;
 
 Sprite uiSprite(const char* file, Borders border) {
     Sprite sprite(Engine::current().service<Renderer>().loadTexture(FontLibrary::assetFolder() +
@@ -79,6 +82,7 @@ Box& buildBubble(Node& parent, const char* name, const BubbleLook& look) {
     content.setPivot({0.5f, 1});
     content.setSize({look.width - 130, 100});
     box.contentText = &addText(content, look.fontSize, look.textColor, HorizontalAlign::left, true);
+    box.contentText->maxHeight = look.maxTextHeight;
     box.contentTextPosition_Left = {8, -42};
     box.contentTextPosition_Right = {-8, -42};
     content.setLocalPosition(box.contentTextPosition_Left);
@@ -92,6 +96,7 @@ Box& buildBubble(Node& parent, const char* name, const BubbleLook& look) {
     titleText.TextLabel()->setBold(true);
     titleText.TextLabel()->setAlignment(HorizontalAlign::center, VerticalAlign::middle);
     box.titleText = &titleText;
+    box.TitleMaxWidth = std::min(look.width - 160, 560.0f);
     return box;
 }
 
@@ -115,6 +120,7 @@ GenericMessageBox& buildNarrationBox(Node& parent, float width) {
     Color cream{0.97f, 0.92f, 0.83f, 1};
     box.contentText = &addText(content, 38, cream, HorizontalAlign::center, true);
     box.contentText->TextLabel()->setItalic(true);
+    box.contentText->maxHeight = narrationMaxTextHeight;
     box.contentTextPosition_Left = box.contentTextPosition_Right = {0, -48};
     content.setLocalPosition(box.contentTextPosition_Left);
     return box;

@@ -5,6 +5,7 @@
 #include "platform/core/Node.h"
 #include "platform/richtext/RichTextLabel.h"
 #include "text/markup/PlayerName.h"
+#include "text/markup/TextFit.h"
 #include "text/markup/TextProcessor.h"
 #include "text/markup/TextScan.h"
 
@@ -46,6 +47,10 @@ void MessageBoxText::ShowText(std::string content, std::function<void()> callbac
     buildTextSegments(content, textTags_, textProcessors, textSegments_, displayText_);
 
     label->setText(displayText_);
+    if (maxHeight > 0) {
+        if (baseFontSize_ < 0) baseFontSize_ = label->settings().fontSize;
+        TextFit::shrinkToHeight(*label, baseFontSize_, maxHeight);
+    }
     preferedHeight_ = label->preferredHeight();
     label->setText("");
 

@@ -23,6 +23,9 @@ class MessageBoxText : public Component {
     RichTextLabel* messageText = nullptr;
     std::vector<std::shared_ptr<const TextProcessor>> textProcessors;
     std::shared_ptr<const TextProcessor> defaultProcessor;
+    // The most room the whole text may take (0: no limit): a longer text is set smaller, so
+    // all of it shows.
+    float maxHeight = 0;
 
     // Replaces whatever the label shows or reveals; `callback` comes once, when the whole
     // text has been revealed (before this returns when nothing needs a processor).
@@ -49,6 +52,7 @@ class MessageBoxText : public Component {
     std::vector<TextSegment> textSegments_;
     std::string displayText_;
     float preferedHeight_ = 0;
+    float baseFontSize_ = -1;  // the label's size before any text was shrunk
     RoutineHandle reveal_;
     std::uint64_t showCount_ = 0;
 };
