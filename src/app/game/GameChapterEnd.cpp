@@ -1,7 +1,7 @@
 #include "app/game/GameChapterEnd.h"
 
 #include "content/LocalizationManager.h"
-#include "platform/core/Log.h"
+#include "monetization/RewardedVideoAgent.h"
 #include "platform/net/Reachability.h"
 #include "screens/WarningDialogHandler.h"
 #include "screens/gameplay/VNManager.h"
@@ -40,7 +40,7 @@ int GameChapterEnd::completeCount(int, int) const {
 }
 
 void GameChapterEnd::PlayInterstitial() {
-    logInfo("Chapter end: an interstitial advert is due (no advert agent in this build)");
+    RewardedVideoAgent::Instance().PlayInterstitial();
 }
 
 void GameChapterEnd::ReplayChapter() {

@@ -66,7 +66,8 @@ GameRuntime::GameRuntime(Engine& engine, const Settings& settings, std::filesyst
 GameRuntime::~GameRuntime() {
     engine_.service<PaidActions>().install(nullptr);
     engine_.service<ChapterEnd>().install(nullptr);
-    GameData::setPauseServices({});
+    GameData::pauseServices().scheduleNotifications = {};
+    GameData::pauseServices().cancelNotifications = {};
     if (LocalNotificationManager* reminders = LocalNotificationManager::instance())
         reminders->module = nullptr;
     SocialLoginProvider::install(nullptr);
@@ -135,9 +136,12 @@ void GameRuntime::startReminders() {
     reminders.localPushTimer = GameData::localPushTimer;
     reminders.localPushMaxTime = GameData::localPushMaxTime;
     LocalNotificationManager* manager = &reminders;
-    GameData::setPauseServices({[manager] { manager->createLocalNotification(); },
-                                [manager] { manager->cancelLocalNotification(); },
-                                {}});
+    GameData::pauseServices().scheduleNotifications = [manager] {
+        manager->createLocalNotification();
+    };
+    GameData::pauseServices().cancelNotifications = [manager] {
+        manager->cancelLocalNotification();
+    };
     for (const ScheduledNotification& due : notifications_->takeDue())
         logInfo("Reminder: {} — {}", due.title, due.content);
 }
