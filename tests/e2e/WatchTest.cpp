@@ -121,5 +121,31 @@ TEST_F(WatchedBook, ARemovedRowGoesOnFromTheRowBeforeIt) {
     EXPECT_EQ(play->rows()[static_cast<size_t>(before)].desID, 10);
 }
 
+TEST(Watch, AChapterBrokenFromTheStartWaitsInTheWindowForItsFix) {
+    test::TempDir dir;
+    fs::copy(fs::path(STORYLOOM_SOURCE_DIR) / "books/book_1", dir / "book_1",
+             fs::copy_options::recursive);
+    fs::path file = dir / "book_1/en/Chapter 1.json";
+    std::string good = test::readFile(file);
+    test::writeFile(file, good.substr(0, good.size() / 2));  // cut off
+    PlaySettings settings;
+    settings.package = (dir / "book_1/en").string();
+    settings.playerName = "Ava";
+    settings.watch = true;
+    Play play(std::move(settings));
+    ASSERT_TRUE(play.session->open()) << play.session->exitCode();
+    play.session->run(60);
+    LintOverlay* overlay = play.session->lintOverlay();
+    ASSERT_TRUE(overlay && overlay->shown());
+    EXPECT_NE(overlay->text().find("not valid JSON"), std::string::npos) << overlay->text();
+
+    test::writeFile(file, good);
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    play.session->run(60);
+    EXPECT_FALSE(overlay->shown()) << overlay->text();
+    ASSERT_FALSE(play.lines.empty());
+    EXPECT_EQ(play.rows().front().desID, 10);
+}
+
 }  // namespace
 }  // namespace sl::e2e

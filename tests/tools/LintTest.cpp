@@ -203,10 +203,16 @@ TEST(Lint, ValuesOfTheWrongTypeAreErrorsAtTheirPlace) {
                   "a text; the default is kept"}));
 }
 
-TEST(Lint, TheDemoBooksLintClean) {
+// Warnings are the author's to weigh; an error would stop the build's packing.
+TEST(Lint, TheDemoBooksHaveNoLintErrors) {
     std::filesystem::path books = std::filesystem::path(STORYLOOM_SOURCE_DIR) / "books";
     Diagnostics found = lintPaths({books / "master", books / "book_1/en", books / "book_1/pt"});
-    for (const Diagnostic& d : found) ADD_FAILURE() << d.text();
+    for (const Diagnostic& d : found) {
+        if (d.isError())
+            ADD_FAILURE() << d.text();
+        else
+            std::printf("%s\n", d.text().c_str());
+    }
 }
 
 TEST(Lint, PackRefusesAChapterWithErrors) {

@@ -89,6 +89,7 @@ void PlayDirector::update() {
         return;
     }
     if (!dialogController || !chapter || !chapter->started()) return;
+    if (dialogController->TotalActionCount() == 0) return;  // watching a chapter not read yet
     if (unsigned entries = dialogController->rowEntries(); entries != lastEntries_) {
         lastEntries_ = entries;
         enterRow();

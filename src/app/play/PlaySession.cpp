@@ -78,14 +78,23 @@ Status PlaySession::open() {
     GamePlayerStore::setPreferenceStore(prefs_.get());
     packageFile_ = settings_.package;
     watchedFile_ = settings_.package;
-    std::error_code ec;
-    if (std::filesystem::is_directory(settings_.package, ec)) {
-        if (Status packed = packBook(); !packed) return packed;
-    }
-    if (Status opened = openPackage(); !opened) return opened;
-    if (Status loaded = loadChapter(); !loaded) return loaded;
+    Status ready = readChapter();
+    // Watching, a chapter that cannot be read yet is shown as its problems until it is fixed.
+    if (!ready && !settings_.watch) return ready;
+    if (!ready) script_ = std::make_shared<ChapterScript>();
     storePlayerName();
-    return startScene();
+    Status started = startScene();
+    if (started && !ready && !chapterHasErrors() && overlay_)
+        overlay_->show({problemIn(settings_.package, ready.error())});
+    return started;
+}
+
+Status PlaySession::readChapter() {
+    std::error_code ec;
+    Status ready = std::filesystem::is_directory(settings_.package, ec) ? packBook() : success();
+    if (ready) ready = openPackage();
+    if (ready) ready = loadChapter();
+    return ready;
 }
 
 Status PlaySession::openPackage() {
@@ -232,12 +241,7 @@ bool PlaySession::chapterHasErrors() {
 
 void PlaySession::reloadChapter() {
     if (chapterHasErrors()) return;
-    std::error_code ec;
-    bool book = std::filesystem::is_directory(settings_.package, ec);
-    Status ready = book ? packBook() : success();
-    if (ready) ready = openPackage();
-    if (ready) ready = loadChapter();
-    if (!ready) {
+    if (Status ready = readChapter(); !ready) {
         if (overlay_) overlay_->show({problemIn(settings_.package, ready.error())});
         return;
     }

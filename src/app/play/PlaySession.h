@@ -73,6 +73,8 @@ class PlaySession {
 
   private:
     Status fail(int code, std::string message);
+    // Packs a book folder, opens the package and maps the chapter.
+    Status readChapter();
     Status openPackage();
     Status packBook();
     Status loadChapter();
