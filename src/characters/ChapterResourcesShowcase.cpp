@@ -22,13 +22,21 @@ void ChapterResourcesShowcase::ShowAll(ChapterResourcesLoader& loader) {
                 logWarning("Character not found! {}", r.Name);
                 continue;
             }
-            Node& character = **node;
-            character.setParent(myCharShowCaseTransform, false);
-            character.setLocalPosition(
+            // A copy of the template is shown when there is one: the loaded node stays the
+            // chapter's, where the story's presenters expect it.
+            Node* character = nullptr;
+            if (std::unique_ptr<Node> copy = loader.CopyResource(r.Type, r.Name)) {
+                character = &myCharShowCaseTransform->addChild(std::move(copy));
+                handler = character->getComponent<CharacterHandler>();
+            } else {
+                character = *node;
+                character->setParent(myCharShowCaseTransform, false);
+            }
+            character->setLocalPosition(
                 {characterSpacing * static_cast<float>(characters_.size()), 0});
-            character.setLocalScale(characterScale);
-            character.setLocalRotation(0);
-            character.setActive(true);
+            character->setLocalScale(characterScale);
+            character->setLocalRotation(0);
+            character->setActive(true);
             characters_.push_back(handler);
         }
     }

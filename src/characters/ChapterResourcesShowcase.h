@@ -24,7 +24,7 @@ class ChapterResourcesShowcase : public Component, public IResourcesShowcase {
     Node* NPCCharShowCaseTransform = nullptr;
     Node* BGShowCaseTransform = nullptr;
     // Where the characters and pictures stand in their containers, one after another.
-    float characterSpacing = 5;
+    float characterSpacing = 3.6f;
     float backgroundSpacing = 11;
     Vec2 characterScale{0.6f, 0.6f};
 
