@@ -79,6 +79,19 @@ class TempFolder {
     std::filesystem::path path_;
 };
 
+// Gives the interpreter the script, lets a frame pass and enters the row (the first when -1).
+inline void playScript(Engine& engine, DialogController& controller, std::string_view scriptJson,
+                       int desID) {
+    auto script = ChapterScript::parse(scriptJson, "test");
+    ASSERT_TRUE(script) << script.error();
+    controller.setChapterScript(std::make_shared<ChapterScript>(std::move(*script)));
+    engine.runFrame();
+    if (desID >= 0)
+        controller.GoToActionByID(desID);
+    else
+        controller.GoToActionByIndex(0);
+}
+
 inline std::shared_ptr<const TemplateDocument> choiceTemplate(const char* name) {
     auto document = BuiltInResources::shared().loadTemplate(std::string("Dialogs/") + name);
     return document ? *document : nullptr;
@@ -121,14 +134,7 @@ class DialogStage {
     ~DialogStage() { GamePlayerStore::setPreferenceStore(nullptr); }
 
     void play(std::string_view scriptJson, int desID = -1) {
-        auto script = ChapterScript::parse(scriptJson, "test");
-        ASSERT_TRUE(script) << script.error();
-        controller->setChapterScript(std::make_shared<ChapterScript>(std::move(*script)));
-        engine.runFrame();
-        if (desID >= 0)
-            controller->GoToActionByID(desID);
-        else
-            controller->GoToActionByIndex(0);
+        playScript(engine, *controller, scriptJson, desID);
     }
     int row() const { return controller->GetCurrectDesID(); }
     void runSeconds(double seconds) { engine.runFrames(static_cast<int>(seconds * 60 + 0.5)); }

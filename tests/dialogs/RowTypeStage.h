@@ -48,14 +48,7 @@ class RowTypeStage {
         return root->getComponentInChildren<T>(true);
     }
     void play(std::string_view scriptJson, int desID = -1) {
-        auto script = ChapterScript::parse(scriptJson, "test");
-        ASSERT_TRUE(script) << script.error();
-        controller->setChapterScript(std::make_shared<ChapterScript>(std::move(*script)));
-        engine.runFrame();
-        if (desID >= 0)
-            controller->GoToActionByID(desID);
-        else
-            controller->GoToActionByIndex(0);
+        playScript(engine, *controller, scriptJson, desID);
     }
     int row() const { return controller->GetCurrectDesID(); }
     void runSeconds(double seconds) { engine.runFrames(static_cast<int>(seconds * 60 + 0.5)); }
