@@ -75,6 +75,22 @@ TEST(Explore, SavedRoutesDecideTheJumps) {
     EXPECT_FALSE(report.reached[5]);  // des_id 6: the jump always happens
 }
 
+TEST(Explore, ValuesEarlierChaptersLeaveAreTriedToo) {
+    // Only an earlier chapter saves "night"; the jump leads to 3 when it did, on to 2 when not.
+    ChapterScript script = parsed(R"(
+        {"des_id": 1, "next_des_id": 2, "action": {"key_data": [{"data_key": "ACTION_LOAD_ROW_BY_KEY", "data_value": "night"}]}},
+        {"des_id": 2, "next_des_id": 99},
+        {"des_id": 3, "next_des_id": 99},
+    )" + std::string(endRow));
+    ExploreOptions alone{1000, 0, 1};
+    EXPECT_FALSE(explore(script, alone).reached[2]);
+    ExploreOptions after = alone;
+    after.earlierValues["night"] = {"3"};
+    ExploreReport report = explore(script, after);
+    EXPECT_EQ(report.paths, 2);
+    EXPECT_EQ(report.rowsReached(), 4);
+}
+
 TEST(Explore, LoopsEndAndTheBoundStopsTheCombinations) {
     // A choice that leads back to itself goes round until the step limit.
     ChapterScript loop = parsed(R"(

@@ -142,8 +142,27 @@ class Player {
     ExploreReport& report_;
 };
 
-void everyCombination(Player& player, ExploreReport& report, int maxPaths) {
-    std::vector<PlayState> pending{PlayState{}};
+// One start per combination of the values earlier chapters may have left (none set, too).
+std::vector<PlayState> startStates(const ExploreOptions& options) {
+    std::vector<PlayState> starts{PlayState{}};
+    for (const auto& [key, values] : options.earlierValues) {
+        std::vector<PlayState> more;
+        for (const PlayState& start : starts) {
+            more.push_back(start);
+            for (const std::string& value : values) {
+                if (static_cast<int>(more.size()) >= options.maxPaths) break;
+                more.push_back(start);
+                more.back().saved[key] = value;
+            }
+        }
+        starts = std::move(more);
+    }
+    return starts;
+}
+
+void everyCombination(Player& player, ExploreReport& report, const ExploreOptions& options) {
+    std::vector<PlayState> pending = startStates(options);
+    const int maxPaths = options.maxPaths;
     while (!pending.empty() && report.paths < maxPaths) {
         PlayState state = std::move(pending.back());
         pending.pop_back();
@@ -166,8 +185,10 @@ void everyCombination(Player& player, ExploreReport& report, int maxPaths) {
 
 void randomWalks(Player& player, ExploreReport& report, const ExploreOptions& options) {
     std::mt19937_64 random(options.seed);
+    std::vector<PlayState> starts = startStates(options);
+    std::uniform_int_distribution<size_t> pickStart(0, starts.size() - 1);
     for (int walk = 0; walk < options.runs; ++walk, ++report.walks) {
-        PlayState state;
+        PlayState state = starts[pickStart(random)];
         while (true) {
             std::vector<Option> choices = player.runToDecision(state);
             if (choices.empty()) break;
@@ -197,7 +218,7 @@ ExploreReport explore(const ChapterScript& script, const ExploreOptions& options
     report.reached.assign(static_cast<size_t>(report.rowCount), false);
     if (report.rowCount == 0) return report;
     Player player(script, report);
-    everyCombination(player, report, options.maxPaths);
+    everyCombination(player, report, options);
     randomWalks(player, report, options);
     std::sort(report.deadEnds.begin(), report.deadEnds.end(),
               [](const DeadEnd& a, const DeadEnd& b) { return a.row < b.row; });

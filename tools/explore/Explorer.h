@@ -4,6 +4,7 @@
 // along every choice combination (up to a bound on the number of paths), then along seeded
 // random walks. Nothing is drawn and no time passes: a chapter is explored in milliseconds.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +21,9 @@ struct ExploreOptions {
     int maxPaths = 100000;  // every combination up to this many paths
     int runs = 200;         // random walks after that
     std::uint64_t seed = 1;
+    // Values earlier chapters may have left under custom keys: the chapter is played from
+    // each of them (and from none), as the player may come from any way through them.
+    std::map<std::string, std::vector<std::string>> earlierValues;
 };
 
 struct DeadEnd {
