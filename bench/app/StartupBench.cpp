@@ -129,7 +129,7 @@ Measured measurePlay(const fs::path& package, bool windowed, bool toTheEnd, int 
 
 // Chapter 1 repeated until it has `rows` rows, each copy's links moved to its own rows and
 // every copy's end leading into the next, in a package with book_1's assets.
-fs::path makeLongChapter(int rows, const fs::path& folder) {
+fs::path makeLongChapter(int rows, const fs::path& folder, std::size_t& textBytes) {
     auto source = Package::open(packagesDir() / "book_1.en");
     if (!source) return {};
     auto script = ChapterScript::parse(*(*source)->loadText("Chapter 1"), "Chapter 1");
@@ -169,6 +169,7 @@ fs::path makeLongChapter(int rows, const fs::path& folder) {
         std::vector<std::uint8_t> bytes;
         if (asset.kind == AssetKind::text && asset.name == "Chapter 1") {
             const std::string text = json::write(longer);
+            textBytes = text.size();
             bytes.assign(text.begin(), text.end());
         } else if (auto read = (*source)->loadBytes(asset.kind, asset.name)) {
             bytes = std::move(*read);
@@ -238,11 +239,15 @@ Run spawn(const std::string& self, const std::string& mode, const fs::path& pack
     return run;
 }
 
-// The median of `times` runs (start-up figures vary with the machine's load).
-Run median(const std::string& self, const std::string& mode, const fs::path& package, int times) {
+// The run of median time, or of median peak memory, of `times` runs: start-up figures vary
+// with the machine's load, peaks with how the decoding workers' moments of work fall.
+Run median(const std::string& self, const std::string& mode, const fs::path& package, int times,
+           int maxFrames = 100000, bool byMemory = false) {
     std::vector<Run> runs;
-    for (int i = 0; i < times; ++i) runs.push_back(spawn(self, mode, package, 100000));
-    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.ms < b.ms; });
+    for (int i = 0; i < times; ++i) runs.push_back(spawn(self, mode, package, maxFrames));
+    std::sort(runs.begin(), runs.end(), [byMemory](const Run& a, const Run& b) {
+        return byMemory ? a.peakMiB < b.peakMiB : a.ms < b.ms;
+    });
     return runs[runs.size() / 2];
 }
 
@@ -258,7 +263,7 @@ int runAll(const std::string& self, bool smoke) {
     const fs::path book = packagesDir() / "book_1.en";
     const bool display = std::getenv("DISPLAY") != nullptr;
     std::printf("Start-up and memory (each a fresh process%s)\n\n",
-                smoke ? "; smoke run" : ", median of 5");
+                smoke ? "; smoke run" : "; times median of 5, headless peaks median of 3");
     if (smoke) {
         const Run headless = spawn(self, "headless", book, 100000);
         row("first row on screen, headless", headless, "ms", headless.ms, "goal <= 60 ms");
@@ -271,7 +276,7 @@ int runAll(const std::string& self, bool smoke) {
         windowed = median(self, "windowed", book, times);
     }
     const Run headless = median(self, "headless", book, times);
-    char goal[96];
+    char goal[128];
     if (display) {
         row("bare window, one frame presented (floor)", floor, "ms", floor.ms, "");
         std::snprintf(goal, sizeof goal, "goal <= floor + 60 = %.1f ms (floor + %.1f)",
@@ -283,12 +288,13 @@ int runAll(const std::string& self, bool smoke) {
     row("first row on screen, headless", headless, "ms", headless.ms, "goal <= 60 ms");
 
     std::printf("\n");
-    const Run ch1 = spawn(self, "headless-end", book, 1'000'000);
+    const Run ch1 = median(self, "headless-end", book, 3, 1'000'000, true);
     fs::path folder = fs::temp_directory_path() / ("sl-startup-book-" + std::to_string(getpid()));
     fs::create_directories(folder);
-    const fs::path longBook = makeLongChapter(5000, folder);
+    std::size_t longText = 0;
+    const fs::path longBook = makeLongChapter(5000, folder, longText);
     // Played for as long as chapter 1 took: what a longer script itself costs.
-    const Run longRun = spawn(self, "headless-end", longBook, std::max(ch1.frames, 1));
+    const Run longRun = median(self, "headless-end", longBook, 3, std::max(ch1.frames, 1), true);
     fs::remove_all(folder);
     if (display) {
         row("peak memory, bare window", floor, "MiB", floor.peakMiB, "");
@@ -300,9 +306,10 @@ int runAll(const std::string& self, bool smoke) {
     }
     std::snprintf(goal, sizeof goal, "goal <= 100 MiB (%d frames)", ch1.frames);
     row("peak memory, chapter 1 headless", ch1, "MiB", ch1.peakMiB, goal);
-    std::snprintf(goal, sizeof goal, "goal within 10%% of chapter 1: %+.1f%% (%d frames)",
-                  ch1.peakMiB > 0 ? (longRun.peakMiB / ch1.peakMiB - 1) * 100 : 0.0,
-                  longRun.frames);
+    std::snprintf(goal, sizeof goal,
+                  "goal within 10%% of chapter 1: %+.1f%% (%d frames, script %.1f MB)",
+                  ch1.peakMiB > 0 ? (longRun.peakMiB / ch1.peakMiB - 1) * 100 : 0.0, longRun.frames,
+                  static_cast<double>(longText) / 1e6);
     row("peak memory, 5,000-row chapter headless", longRun, "MiB", longRun.peakMiB, goal);
     return 0;
 }
