@@ -29,17 +29,17 @@ void Routine::promise_type::unhandled_exception() const noexcept {
     }
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
     p.done = true;
-    if (!p.parent) return std::noop_coroutine();
+    if (!p.parent) return coro::noop_coroutine();
     // Hand control back to the routine that awaited this one, in the same step.
     p.root->leaf = p.parent;
     p.parent->wait = RoutineWait::none;
     return Handle::from_promise(*p.parent);
 }
 
-std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
+coro::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
     promise_type& pp = parent.promise();
     promise_type& cp = child.promise();
     cp.parent = &pp;

@@ -10,10 +10,11 @@
 //
 // A coroutine lambda keeps its captures in the lambda object, not in the routine: start
 // routines from member functions or from lambdas that outlive them, never from a temporary.
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <utility>
+
+#include "platform/core/portable/Coroutine.h"
 
 namespace sl {
 
@@ -24,17 +25,17 @@ enum class RoutineWait : std::uint8_t { none, nextFrame, scaledUntil, realUntil,
 class [[nodiscard]] Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        coro::coroutine_handle<> await_suspend(Handle h) noexcept;
         void await_resume() const noexcept {}
     };
 
     struct promise_type {
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() const noexcept { return {}; }
+        coro::suspend_always initial_suspend() const noexcept { return {}; }
         FinalAwaiter final_suspend() const noexcept { return {}; }
         void return_void() const noexcept {}
         void unhandled_exception() const noexcept;
@@ -69,7 +70,7 @@ public:
     struct NestedAwaiter {
         Handle child;
         bool await_ready() const noexcept { return !child || child.done(); }
-        std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+        coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
         void await_resume() const noexcept {}
         ~NestedAwaiter() {
             if (child) child.destroy();

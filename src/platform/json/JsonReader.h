@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/core/Result.h"
+#include "platform/core/portable/FromChars.h"
 #include "platform/json/JsonRecord.h"
 #include "platform/json/ReadContext.h"
 #include "platform/json/TapeValue.h"
@@ -61,7 +62,7 @@ bool readNumberText(M& out, std::string_view text) {
     const char* end = text.data() + text.size();
     if constexpr (std::is_floating_point_v<M>) {
         double v = 0;
-        auto r = std::from_chars(text.data(), end, v);
+        auto r = portable::fromChars(text.data(), end, v);
         if (r.ec != std::errc() || r.ptr != end || v - v != 0) return false;  // also NaN, inf
         if (!fitsFloating<M>(v)) return false;
         out = static_cast<M>(v);

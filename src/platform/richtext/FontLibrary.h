@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
@@ -71,7 +72,10 @@ class FontLibrary : public EngineService {
         std::string family;
         bool bold, italic;
         int size;
-        auto operator<=>(const Key&) const = default;
+        // Spelled out: older libc++ cannot default <=> over std::string.
+        bool operator<(const Key& o) const {
+            return std::tie(family, bold, italic, size) < std::tie(o.family, o.bold, o.italic, o.size);
+        }
     };
     std::unique_ptr<FontFace> open(const Key& key);
 

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/core/portable/FromChars.h"
+
 namespace sl {
 namespace {
 
@@ -37,7 +39,7 @@ std::optional<MarkupColor> parseColor(std::string_view v) {
 
 std::optional<float> parseSize(std::string_view v) {
     float size = 0;
-    auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), size);
+    auto [ptr, ec] = portable::fromChars(v.data(), v.data() + v.size(), size);
     if (ec != std::errc() || ptr != v.data() + v.size() || !(size > 0) || size > 1000)
         return std::nullopt;
     return size;

@@ -19,14 +19,16 @@ PictureDecoders::~PictureDecoders() {
 }
 
 void PictureDecoders::startWorkers() {
+    started_ = true;
     IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
+    if (!portable::hasThreads) return;
     const unsigned cores = std::max(std::thread::hardware_concurrency(), 2u);
     const unsigned threads = std::min(cores - 1, maxThreads);
     for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
 }
 
 void PictureDecoders::push(std::string key, Bytes bytes) {
-    if (workers_.empty()) startWorkers();
+    if (!started_) startWorkers();
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back({std::move(key), std::move(bytes)});
@@ -36,11 +38,21 @@ void PictureDecoders::push(std::string key, Bytes bytes) {
 }
 
 bool PictureDecoders::next(Done& out, bool wait) {
+    if (workers_.empty()) return decodeHere(out);
     std::unique_lock lock(mutex_);
     if (wait) finished_.wait(lock, [this] { return !done_.empty() || pending_ == 0; });
     if (done_.empty()) return false;
     out = std::move(done_.front());
     done_.pop_front();
+    return true;
+}
+
+bool PictureDecoders::decodeHere(Done& out) {
+    if (jobs_.empty()) return false;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    out = Done{std::move(job.key), decodePicture(*job.bytes)};
+    --pending_;
     return true;
 }
 

@@ -3,7 +3,9 @@
 // Started with the first job, joined when the pool goes. A few threads keep ahead of the
 // story; more would only raise the memory peak, each holding a picture's pixels and its
 // inflated data while it works. Results are collected by the main thread, which makes
-// textures of them.
+// textures of them. Where there are no threads (a browser page that is not cross-origin
+// isolated) each call of next() decodes one picture on the calling thread, so the work is
+// spread over frames.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -13,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/portable/Threads.h"
 #include "platform/template/DecodedPicture.h"
 
 namespace sl {
@@ -44,6 +47,7 @@ class PictureDecoders {
     };
     void startWorkers();
     void work();
+    bool decodeHere(Done& out);
 
     mutable std::mutex mutex_;
     std::condition_variable jobReady_, finished_;
@@ -51,7 +55,8 @@ class PictureDecoders {
     std::deque<Done> done_;
     std::size_t pending_ = 0;
     bool closing_ = false;
-    std::vector<std::jthread> workers_;
+    std::vector<portable::JoiningThread> workers_;
+    bool started_ = false;
 };
 
 }  // namespace sl

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/portable/PoolResource.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenSlot.h"
 
@@ -138,8 +138,11 @@ class TweenManager : public EngineService {
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> retired_;  // ended; their slots are reused after the frame
     std::vector<TweenId> scratch_;
-    std::pmr::unsynchronized_pool_resource targetPool_;
-    std::pmr::unordered_map<const void*, std::uint32_t> targets_{&targetPool_};  // key → tweens
+    portable::PoolResource targetPool_;
+    using TargetEntry = std::pair<const void* const, std::uint32_t>;
+    std::unordered_map<const void*, std::uint32_t, std::hash<const void*>,
+                       std::equal_to<const void*>, portable::PoolAllocator<TargetEntry>>
+        targets_{portable::PoolAllocator<TargetEntry>(&targetPool_)};  // key → tweens
     std::size_t active_ = 0;
     std::uint64_t seed_ = 0x5EED;
     bool updating_ = false;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/core/portable/FromChars.h"
 #include "platform/richtext/RichTextLabel.h"
 
 namespace sl {
@@ -19,7 +20,7 @@ bool parseNumber(std::string_view text, float& out) {
     if (text.empty()) return false;
     float v = 0;
     auto [ptr, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+        portable::fromChars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
     if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(v)) return false;
     out = v;
     return true;
