@@ -1,5 +1,9 @@
 # Every third-party library, found once here. Only src/platform/ and backend/ link the
 # system libraries (SDL, curl, SQLite, libzip, libpq); game code reaches them through platform/.
+if(EMSCRIPTEN)
+  include(web/WebDependencies)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)

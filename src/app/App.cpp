@@ -6,6 +6,7 @@
 #include "app/play/PlayMode.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/UserDataFolder.h"
@@ -71,10 +72,12 @@ int runApp(const Settings& given) {
     logInfo("storyloom running {}", settings.headless ? "headless" : "in a window");
 
     int frame = 0;
-    while (!engine.quitRequested() && (!settings.frames || frame < *settings.frames)) {
+    runFrameLoop([&] {
+        if (engine.quitRequested() || (settings.frames && frame >= *settings.frames)) return false;
         engine.runFrame();
         ++frame;
-    }
+        return true;
+    });
     engine.applicationQuit();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "app/play/PlayDirector.h"
 #include "content/ChapterResourcesLoader.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -261,12 +262,13 @@ void PlaySession::reloadChapter() {
 int PlaySession::run(std::optional<int> frames) {
     const double start = engine_.clock().time();
     int frame = 0;
-    while (!engine_.quitRequested()) {
-        if (frames && frame >= *frames) break;
-        if (headless_ && engine_.clock().time() - start > headlessTimeLimit) break;
+    runFrameLoop([&] {
+        if (engine_.quitRequested() || (frames && frame >= *frames)) return false;
+        if (headless_ && engine_.clock().time() - start > headlessTimeLimit) return false;
         engine_.runFrame();
         ++frame;
-    }
+        return true;
+    });
     if (!director_) return exitCode_;
     if (director_->finished()) return exitCode_ = director_->exitCode();
     if (engine_.quitRequested() && !headless_) return exitCode_ = 0;  // the window was closed

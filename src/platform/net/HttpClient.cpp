@@ -9,13 +9,9 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/net/HttpClientProgress.h"
 
 namespace sl {
-
-struct HttpClient::Progress {
-    std::atomic<std::uint64_t> bodyBytes{0};
-    std::atomic<std::int64_t> contentLength{-1};
-};
 
 struct HttpClient::Transfer {
     std::uint64_t id = 0;
@@ -203,22 +199,6 @@ HttpClient::~HttpClient() {
     transfers_.clear();
 }
 
-HttpHandle HttpClient::get(std::string url, HttpCallback done, const void* owner) {
-    HttpRequest r;
-    r.url = std::move(url);
-    return send(std::move(r), std::move(done), owner);
-}
-
-HttpHandle HttpClient::postForm(std::string url, const HttpFields& fields, HttpCallback done,
-                                const void* owner) {
-    HttpRequest r;
-    r.method = "POST";
-    r.url = std::move(url);
-    r.body = formBody(fields);
-    r.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-    return send(std::move(r), std::move(done), owner);
-}
-
 HttpHandle HttpClient::send(HttpRequest request, HttpCallback done, const void* owner) {
     auto t = std::make_unique<Transfer>();
     t->id = nextId_++;
@@ -286,20 +266,6 @@ HttpHandle HttpClient::send(HttpRequest request, HttpCallback done, const void* 
 
 void HttpClient::cancel(HttpHandle handle) {
     if (transfers_.erase(handle.id)) worker_->cancel(handle.id);
-}
-
-float HttpClient::progress(HttpHandle handle) const {
-    auto it = transfers_.find(handle.id);
-    if (it == transfers_.end()) return 0;
-    const Progress& p = *it->second.progress;
-    std::int64_t total = p.contentLength;
-    if (total <= 0) return 0;
-    double part = static_cast<double>(p.bodyBytes) / static_cast<double>(total);
-    return static_cast<float>(std::min(part, 0.999));
-}
-
-void HttpClient::runPhase(FramePhase phase) {
-    if (phase == FramePhase::input) poll();
 }
 
 void HttpClient::onDestroyed(const void* nodeOrComponent) {

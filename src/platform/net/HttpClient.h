@@ -1,6 +1,7 @@
 #pragma once
-// The HTTP client: an engine service on libcurl's multi interface. Transfers run on a thread
-// of their own (connecting, reading, writing downloads to disk), so no frame waits on the
+// The HTTP client: an engine service on libcurl's multi interface (in the browser build, on the
+// browser's fetch: HttpClientFetch.cpp). Transfers run on a thread of their own (connecting,
+// reading, writing downloads to disk; in the browser, the browser's), so no frame waits on the
 // network; finished transfers are handed over in the input phase of every frame, so callbacks
 // arrive on the main thread between frames. https works (certificates are checked).
 //
@@ -53,7 +54,7 @@ class HttpClient final : public EngineService {
     void runPhase(FramePhase phase) override;
     void onDestroyed(const void* nodeOrComponent) override;
 
-    // One running transfer (kept here so curl's C callbacks can reach it).
+    // One running transfer (kept here so the backend's C callbacks can reach it).
     struct Transfer;
     // How far a transfer got, written by the network thread.
     struct Progress;
