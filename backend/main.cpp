@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
     std::string packages;
     cli.add_option("--packages", packages,
                    "A folder of built packages (the build's packages/) served to every platform");
+    cli.add_option("--web", options.http.webDir,
+                   "A folder holding the game's browser build (scripts/build-web), served at /");
     cli.add_option("--database", options.database,
                    "postgresql://... to use PostgreSQL instead of SQLite in the data folder");
     cli.add_option("--threads", options.http.threads, "Network threads (0: one per core)")

@@ -83,6 +83,7 @@ HttpServer::HttpServer(ServerContext& context, HttpOptions options)
       workers_(static_cast<std::size_t>(std::max(1, options_.workers))) {
     if (!options_.accessLogPath.empty())
         accessLog_ = std::make_unique<AccessLog>(options_.accessLogPath);
+    if (!options_.webDir.empty()) webPage_.emplace(options_.webDir);
 }
 
 HttpServer::~HttpServer() {
@@ -211,6 +212,12 @@ void HttpServer::answer(const HttpRequest& request, std::function<void(HttpAnswe
     }
     if (request.method() == http::verb::get && path.starts_with(kContentPrefix))
         return done(content(path.substr(kContentPrefix.size())));
+    if (request.method() == http::verb::get && webPage_) {
+        auto encodings = request[http::field::accept_encoding];
+        bool takesGzip = std::string_view(encodings.data(), encodings.size()).find("gzip") !=
+                         std::string_view::npos;
+        if (auto page = webPage_->answer(path, takesGzip)) return done(std::move(*page));
+    }
     done(jsonAnswer(GameApi::notFound()));
 }
 
@@ -219,7 +226,7 @@ HttpAnswer HttpServer::content(std::string_view rest) {
     if (parts.size() != 3) return jsonAnswer(GameApi::notFound());
     auto file = ctx_.data.content().package(parts[0], parts[1], parts[2]);
     if (!file) return jsonAnswer(GameApi::notFound());
-    return {200, "application/zip", {}, *file};
+    return {200, "application/zip", {}, *file, {}};
 }
 
 void HttpServer::logAccess(const HttpRequest& request, const HttpAnswer& answer,

@@ -1,13 +1,15 @@
 #pragma once
 // The HTTP face of the server, event-driven on Boost.Beast: the game's endpoints as form posts
 // under "/Quoria/<name>.php" (run on worker threads, since they wait on the database), content
-// packages as files under "/content/<platform>/<patch>/<name>", an access log without tokens,
+// packages as files under "/content/<platform>/<patch>/<name>", the game's browser build at "/"
+// when a folder is given for it (see WebPage.h), an access log without tokens,
 // deadlines for every request and idle connection, a cap on open connections, and a stop that
 // lets requests in flight finish.
 #include "backend/http/AccessLog.h"
 #include "backend/http/ConnectionRegistry.h"
 #include "backend/http/GameApi.h"
 #include "backend/http/HttpSession.h"
+#include "backend/http/WebPage.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -16,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,7 @@ class HttpServer final : private HttpSessionHost {
     boost::asio::thread_pool workers_;
     ConnectionRegistry connections_;
     std::unique_ptr<AccessLog> accessLog_;
+    std::optional<WebPage> webPage_;
     std::atomic<bool> stopping_ = false;
     std::chrono::steady_clock::time_point stopDeadline_;
 };

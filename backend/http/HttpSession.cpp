@@ -26,6 +26,7 @@ void setCommonHeaders(http::response<Body>& res, const HttpAnswer& answer, bool 
     res.set(http::field::server, "storyloom-server");
     res.set(http::field::content_type, answer.contentType);
     if (answer.file) res.set(http::field::etag, "\"" + answer.file->sha256 + "\"");
+    for (const auto& [name, value] : answer.headers) res.set(name, value);
     res.keep_alive(keepAlive);
     res.content_length(answer.size());
 }

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sl::backend {
 
@@ -20,6 +22,7 @@ struct HttpAnswer {
     std::string body;
     // A package is sent from the shared cache, never copied; `body` is then empty.
     std::shared_ptr<const PackageFile> file;
+    std::vector<std::pair<std::string, std::string>> headers;  // more than the usual ones
 
     std::size_t size() const { return file ? file->bytes.size() : body.size(); }
 };
@@ -27,7 +30,7 @@ struct HttpAnswer {
 // A JSON answer of the game's endpoints (or a refusal in the same form).
 template <class Reply>
 HttpAnswer jsonAnswer(Reply reply) {
-    return {reply.status, "application/json; charset=utf-8", std::move(reply.body), nullptr};
+    return {reply.status, "application/json; charset=utf-8", std::move(reply.body), nullptr, {}};
 }
 
 struct HttpOptions {
@@ -43,6 +46,7 @@ struct HttpOptions {
     std::chrono::milliseconds writeTimeout{10000};    // an answer to a client that reads slowly
     std::chrono::milliseconds stopGrace{3000};        // requests in flight when stopping
     std::string accessLogPath;                        // "" for none, "-" for standard error
+    std::string webDir;  // the game's browser build served at "/", or "" for none
 };
 
 }  // namespace sl::backend

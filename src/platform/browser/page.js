@@ -9,6 +9,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   var params = new URLSearchParams(location.search);
   var packageName = params.get('package') || 'book_1.en';
   var chapter = params.get('chapter') || '1';
+  var patch = params.get('patch') || '1';  // the content server's folder of package versions
   var status = document.getElementById('status');
   var notes = [];
   var persistent = false;
@@ -39,7 +40,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.onAbort = function (what) { say('The game stopped because of an error (' + what + '). Reload the page to start again.'); };
 
   // Names come from the address, so they are checked before they become paths.
-  if (!/^[A-Za-z0-9][A-Za-z0-9_.-]*$/.test(packageName) || !/^[0-9]{1,4}$/.test(chapter)) {
+  var plainName = /^[A-Za-z0-9][A-Za-z0-9_.-]*$/;
+  if (!plainName.test(packageName) || !plainName.test(patch) || !/^[0-9]{1,4}$/.test(chapter)) {
     say('This address names no chapter the game can play (package "' + packageName +
         '", chapter "' + chapter + '").');
     Module.noInitialRun = true;
@@ -88,8 +90,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     var file = root + '/cache/' + packageName;
     var cached = false;
     try { cached = FS.stat(file).size > 0; } catch (e) { /* not cached */ }
-    var base = params.get('server') || '';
-    fetch(base + '/content/' + encodeURIComponent(packageName), { cache: 'no-cache' })
+    fetch('/content/web/' + patch + '/' + packageName, { cache: 'no-cache' })
       .then(function (reply) {
         if (!reply.ok) throw new Error('the server answered ' + reply.status);
         return reply.arrayBuffer();
