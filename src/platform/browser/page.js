@@ -34,6 +34,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // The transcript of rows entered, for people reading the console and for the page's tests.
   Module.print = function (line) {
     Module.transcript.push(line);
+    // When the first line the player reads appeared (rows with text: des_id, type, title, text).
+    if (Module.firstLineAt === undefined && (line.split('\t')[3] || '') !== '')
+      Module.firstLineAt = performance.now();
     console.log(line);
   };
   Module.printErr = function (line) { console.warn(line); };

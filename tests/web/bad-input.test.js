@@ -1,0 +1,71 @@
+// What the page does when the browser or the network lets it down: it says so in words and
+// goes on where it can; nothing stops the game with an error.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const { startServer, launchBrowser, screenshotPath } = require('./support/server');
+const { statusText, waitFor, waitForFirstLine } = require('./support/page');
+
+const address = '?package=book_1.en&chapter=1';
+let server;
+test.before(async () => { server = await startServer(); });
+test.after(async () => { await server.stop(); });
+
+async function open(t, { args = [], query = address, prepare } = {}) {
+  const browser = await launchBrowser(args);
+  t.after(() => browser.close());
+  const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  if (prepare) await prepare(page, context);
+  await page.goto(server.url + query);
+  return { page, context, problems };
+}
+
+const says = (page, words) =>
+  waitFor(`the page to say "${words}"`, async () => (await statusText(page)).includes(words));
+
+const cases = [
+  { name: 'no IndexedDB (private mode)', query: address + '&storage=0',
+    words: 'keeps no data for the page', plays: true },
+  { name: 'no WebGL', args: ['--disable-webgl', '--disable-3d-apis'],
+    words: 'cannot draw with WebGL', plays: true },
+  { name: 'sound not yet allowed', args: ['--autoplay-policy=user-gesture-required'],
+    words: 'Tap to turn the sound on', plays: true },
+  { name: 'an address that names no chapter', query: '?package=../../etc&chapter=1',
+    words: 'names no chapter', plays: false },
+  { name: 'the server unreachable, nothing kept yet', words: 'holds no copy of the chapter',
+    prepare: (page) => page.route('**/content/**', (route) => route.abort()), plays: false },
+];
+
+for (const c of cases) {
+  test(c.name, async (t) => {
+    const { page, problems } = await open(t, c);
+    await says(page, c.words);
+    if (c.plays) await waitForFirstLine(page);
+    await page.waitForTimeout(500);
+    await page.screenshot({ path: screenshotPath('bad-input-' + c.name.replace(/[^a-z]+/gi, '-')) });
+    assert.deepStrictEqual(problems, []);
+  });
+}
+
+test('the server unreachable after a visit plays the copy kept in the browser', async (t) => {
+  const { page } = await open(t);
+  await waitForFirstLine(page);
+  await page.waitForTimeout(2000);  // the package kept in IndexedDB
+  await page.route('**/content/**', (route) => route.abort());
+  await page.reload();
+  await says(page, 'plays from the copy kept in this browser');
+  await waitForFirstLine(page);
+});
+
+test('the sound starts on the first tap', async (t) => {
+  const { page } = await open(t, { args: ['--autoplay-policy=user-gesture-required'] });
+  await says(page, 'Tap to turn the sound on');
+  await waitForFirstLine(page);
+  await page.mouse.click(270, 300);
+  await waitFor('the sound note to go', async () => !(await statusText(page)).includes('Tap to turn the sound on'));
+  const state = await page.evaluate(() => Module.SDL2.audioContext.state);
+  assert.strictEqual(state, 'running');
+});

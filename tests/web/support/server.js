@@ -1,0 +1,60 @@
+// A storyloom-server on an ephemeral loopback port serving the browser build, the demo
+// packages and the API, with a data folder of its own; and a headless Chromium (Debian's,
+// driven by playwright-core) to look at it.
+'use strict';
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const need = (name) => {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set (scripts/web/test sets it)`);
+  return value;
+};
+
+async function startServer() {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'storyloom-web-test-'));
+  fs.cpSync(need('STORYLOOM_SAMPLE_DATA'), data, { recursive: true });
+  const server = spawn(need('STORYLOOM_SERVER'), ['--data', data, '--packages',
+    need('STORYLOOM_PACKAGES'), '--web', need('STORYLOOM_WEB_SITE'), '--port', '0',
+    '--access-log', ''], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let log = '';
+  const port = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`the server did not start:\n${log}`)), 20000);
+    const read = (chunk) => {
+      log += chunk;
+      const m = /listening on http:\/\/[^:]+:(\d+)/.exec(log);
+      if (m) { clearTimeout(timer); resolve(Number(m[1])); }
+    };
+    server.stdout.on('data', read);
+    server.stderr.on('data', read);
+    server.on('exit', (code) => { clearTimeout(timer); reject(new Error(`the server exited (${code}):\n${log}`)); });
+  });
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    async stop() {
+      server.removeAllListeners('exit');
+      server.kill('SIGTERM');
+      await new Promise((resolve) => server.once('exit', resolve));
+      fs.rmSync(data, { recursive: true, force: true });
+    },
+  };
+}
+
+function launchBrowser(extraArgs = []) {
+  return chromium.launch({
+    executablePath: process.env.STORYLOOM_CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...extraArgs],
+  });
+}
+
+// Screenshots for people to look at, in the build folder.
+function screenshotPath(name) {
+  const folder = need('STORYLOOM_SCREENSHOTS');
+  fs.mkdirSync(folder, { recursive: true });
+  return path.join(folder, `${name}.png`);
+}
+
+module.exports = { startServer, launchBrowser, screenshotPath };
