@@ -38,6 +38,7 @@ storyloom_web_library(SQLite::SQLite3 ARCHIVES sqlite3)
 storyloom_web_library(OpenSSL::Crypto ARCHIVES crypto)
 storyloom_web_library(PkgConfig::LIBZIP ARCHIVES zip z)
 storyloom_web_library(PkgConfig::LIBDEFLATE ARCHIVES deflate)
+storyloom_web_library(PkgConfig::VORBISFILE ARCHIVES vorbisfile vorbis ogg)
 storyloom_web_library(SDL2::SDL2 ARCHIVES SDL2 INCLUDES ${_web}/include/SDL2)
 storyloom_web_library(SDL2_image::SDL2_image ARCHIVES SDL2_image png16 webpdemux webp z
   INCLUDES ${_web}/include/SDL2)

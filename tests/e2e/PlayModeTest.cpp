@@ -47,6 +47,31 @@ TEST(PlayMode, TheTranscriptListsARowEachTimeAChoiceLeadsBackToIt) {
     EXPECT_EQ(play.desIDs(), (std::vector<int>{1, 1, 1, 9}));
 }
 
+// The rows a play enters in its first `frames` frames (one engine at a time).
+std::vector<int> rowsEntered(const PlaySettings& settings, const fs::path& data, int frames) {
+    Play play(settings, data);
+    EXPECT_TRUE(play.session->open()) << play.error;
+    play.session->run(frames);  // stopped part-way, as a closed page is
+    return play.desIDs();
+}
+
+TEST(PlayMode, KeepingThePlaceResumesALaterPlayAtTheRowReached) {
+    test::TempDir dir;
+    PlaySettings settings = settingsFor(builtPackage("book_1.en"));
+    settings.keepPlace = true;
+    std::vector<int> first = rowsEntered(settings, dir / "kept", 1500);
+    ASSERT_GT(first.size(), 3u);
+    std::vector<int> again = rowsEntered(settings, dir / "kept", 60);
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again.front(), first.back());
+
+    settings.keepPlace = false;  // then a later play in the same folder starts over
+    std::vector<int> fresh = rowsEntered(settings, dir / "not-kept", 1500);
+    std::vector<int> after = rowsEntered(settings, dir / "not-kept", 60);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), fresh.front());
+}
+
 TEST(PlayMode, RowScreenshotsOfFadingRowsAreTakenAndMissingOnesReported) {
     test::TempDir dir;
     LogRecorder log;

@@ -4,7 +4,7 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const { startServer, launchBrowser, screenshotPath } = require('./support/server');
-const { statusText, waitFor, waitForFirstLine } = require('./support/page');
+const { statusText, tapUntilNewRow, waitFor, waitForFirstLine } = require('./support/page');
 
 const address = '?package=book_1.en&chapter=1';
 let server;
@@ -26,12 +26,28 @@ async function open(t, { args = [], query = address, prepare } = {}) {
 const says = (page, words) =>
   waitFor(`the page to say "${words}"`, async () => (await statusText(page)).includes(words));
 
+// The browser's rule for sound, as a phone browser applies it: the page's audio stays
+// suspended until the first tap (or, `blocked`, for good).
+const holdSound = (blocked) => (page) => page.addInitScript((blockedForGood) => {
+  const Real = window.AudioContext;
+  window.AudioContext = window.webkitAudioContext = class extends Real {
+    constructor(...args) { super(...args); this.held = true; super.suspend(); }
+    get state() { return this.held ? 'suspended' : super.state; }
+    resume() {
+      if (blockedForGood || !navigator.userActivation.hasBeenActive)
+        return Promise.reject(new Error('not allowed to start'));
+      this.held = false;
+      return super.resume();
+    }
+  };
+}, blocked);
+
 const cases = [
   { name: 'no IndexedDB (private mode)', query: address + '&storage=0',
     words: 'keeps no data for the page', plays: true },
   { name: 'no WebGL', args: ['--disable-webgl', '--disable-3d-apis'],
     words: 'cannot draw with WebGL', plays: true },
-  { name: 'sound not yet allowed', args: ['--autoplay-policy=user-gesture-required'],
+  { name: 'sound not yet allowed', prepare: holdSound(false),
     words: 'Tap to turn the sound on', plays: true },
   { name: 'an address that names no chapter', query: '?package=../../etc&chapter=1',
     words: 'names no chapter', plays: false },
@@ -61,11 +77,20 @@ test('the server unreachable after a visit plays the copy kept in the browser', 
 });
 
 test('the sound starts on the first tap', async (t) => {
-  const { page } = await open(t, { args: ['--autoplay-policy=user-gesture-required'] });
+  const { page } = await open(t, { prepare: holdSound(false) });
   await says(page, 'Tap to turn the sound on');
   await waitForFirstLine(page);
   await page.mouse.click(270, 300);
   await waitFor('the sound note to go', async () => !(await statusText(page)).includes('Tap to turn the sound on'));
-  const state = await page.evaluate(() => Module.SDL2.audioContext.state);
-  assert.strictEqual(state, 'running');
+  assert.strictEqual(await page.evaluate(() => Module.SDL2.audioContext.state), 'running');
+});
+
+test('sound the browser blocks for good is said, and the story goes on', async (t) => {
+  const { page, problems } = await open(t, { prepare: holdSound(true) });
+  await says(page, 'Tap to turn the sound on');
+  await waitForFirstLine(page);
+  await page.mouse.click(270, 300);
+  await says(page, 'blocks sound for the page');
+  await tapUntilNewRow(page, 270, 300);
+  assert.deepStrictEqual(problems, []);
 });

@@ -17,6 +17,8 @@
 #include "platform/render/Renderer.h"
 #include "story/autoplay/AutoChoice.h"
 #include "story/autoplay/AutoClicker.h"
+#include "story/data/GamePlayerStore.h"
+#include "story/data/PlayerDataKeys.h"
 #include "story/interpreter/DialogController.h"
 #include "text/markup/TextProcessorLibrary.h"
 
@@ -135,6 +137,10 @@ void PlayDirector::enterRow() {
     if (transcript)
         transcript(transcriptLine(*row, dialogController->BookID(), dialogController->ChapterID(),
                                   *processors_));
+    if (keepPlace)
+        GamePlayerStore::savePlayerData(PlayerDataKeys::GAME_DATA_CHAPTER_CURRECT_ROW_KEY,
+                                        std::to_string(row->des_id), dialogController->BookID(),
+                                        dialogController->ChapterID());
     bool heldForShot = shotPending_;  // the row before moved on before its picture
     shotPending_ = rowScreenshots.contains(row->des_id) && !shotsTaken_.contains(row->des_id);
     // Hold the helpers while the row waits for its picture.

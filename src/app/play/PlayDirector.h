@@ -44,6 +44,7 @@ class PlayDirector : public Component, public AutoPlaySwitch {
     AutoClicker* autoClicker = nullptr;
     AutoChoice* autoChoice = nullptr;
     bool tapLines = false;     // the automatic clicker taps lines
+    bool keepPlace = false;    // each row entered becomes the chapter's resume row
     bool chooseFirst = false;  // after the scripted choices, the automatic chooser takes the first
     std::vector<int> choices;
     std::map<int, std::string> rowScreenshots;

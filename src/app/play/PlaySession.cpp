@@ -196,6 +196,7 @@ Status PlaySession::startScene() {
     director_->tapLines = settings_.autoPlay || headless_;
     director_->chooseFirst = settings_.autoPlay || headless_;
     director_->choices = settings_.choices;
+    director_->keepPlace = settings_.keepPlace;
     for (const RowScreenshot& shot : settings_.rowScreenshots)
         director_->rowScreenshots[shot.desID] = shot.file;
     if (!sink_ && settings_.transcript)

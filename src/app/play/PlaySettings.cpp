@@ -29,6 +29,10 @@ void addPlayOptions(CLI::App& cli, PlayOptionTexts& t) {
         ->needs(play);
     cli.add_flag("--transcript", t.transcript,
                  "Print des_id, type, title and text of every row entered");
+    cli.add_flag("--keep-place", t.keepPlace,
+                 "Store each row entered as the chapter's resume row, so that a later play "
+                 "with the same --data-dir goes on from there")
+        ->needs(play);
     cli.add_option("--name", t.playerName, "The player's name for left lines without a title")
         ->needs(play);
     cli.add_option("--row-screenshot", t.rowScreenshots,
@@ -44,6 +48,7 @@ std::string readPlayOptions(const PlayOptionTexts& t, PlaySettings& out) {
     out.chapter = t.chapter;
     out.autoPlay = t.autoPlay;
     out.transcript = t.transcript;
+    out.keepPlace = t.keepPlace;
     out.playerName = t.playerName;
     out.watch = t.watch;
     std::string_view rest = t.choices;

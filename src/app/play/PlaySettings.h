@@ -9,6 +9,7 @@
 //   --choices 2,1,3              take these choices (1-based) in the order they are offered;
 //                                0 lets a timed choice run out
 //   --transcript                 print one line per row entered to standard output
+//   --keep-place                 store each row entered as the resume row (a reload resumes)
 //   --name NAME                  the player's name for left lines without a title
 //   --row-screenshot ID:FILE     a PNG of row ID once its line is fully shown (repeatable)
 #include <string>
@@ -31,6 +32,7 @@ struct PlaySettings {
     bool autoPlay = false;
     std::vector<int> choices;
     bool transcript = false;
+    bool keepPlace = false;
     std::string playerName;  // empty: the first of Language/names_female_en, else "Ava"
     std::vector<RowScreenshot> rowScreenshots;
     bool watch = false;
@@ -43,6 +45,7 @@ struct PlayOptionTexts {
     bool autoPlay = false;
     std::string choices;
     bool transcript = false;
+    bool keepPlace = false;
     std::string playerName;
     std::vector<std::string> rowScreenshots;
     bool watch = false;

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include "platform/core/portable/Threads.h"
+
 namespace sl {
 
 AudioClip::AudioClip(std::string name, double lengthSeconds, Bytes bytes, bool streamed)
@@ -17,7 +19,7 @@ AudioClip::~AudioClip() {
 
 void AudioClip::decodeAhead(std::shared_future<bool> deviceOpen) {
     if (streamed_ || decoding_.valid() || taken_) return;
-    decoding_ = std::async(std::launch::async, [bytes = bytes_, deviceOpen] {
+    decoding_ = portable::runAsync([bytes = bytes_, deviceOpen] {
                     Decoded d;
                     if (!deviceOpen.get()) return d;
                     d.chunk = Mix_LoadWAV_RW(

@@ -14,6 +14,7 @@
 
 #include "platform/audio/AudioProbe.h"
 #include "platform/core/Log.h"
+#include "platform/core/portable/Threads.h"
 
 namespace sl {
 namespace {
@@ -47,7 +48,7 @@ AudioDevice::AudioDevice(Engine& engine, Mode mode) : engine_(engine) {
         opened_ = true;
         return;
     }
-    opening_ = std::async(std::launch::async, [this] {
+    opening_ = portable::runAsync([this] {
                    const bool opened = open();
                    SDL_TLSCleanup();  // the error text SDL keeps for this thread
                    return opened;

@@ -51,7 +51,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     return;
   }
   Module.arguments = ['--play', root + '/cache/' + packageName, '--chapter', chapter,
-                      '--data-dir', root + '/player', '--transcript'];
+                      '--data-dir', root + '/player', '--transcript', '--keep-place'];
   if (params.get('choices') && /^[0-9,]+$/.test(params.get('choices')))
     Module.arguments.push('--choices', params.get('choices'));
 
@@ -144,23 +144,31 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     }
   }]);
 
-  // Browsers start sound only after a tap or a key; SDL resumes its audio then.
+  // Browsers start sound only after a tap or a key; SDL resumes its audio then. The game
+  // opens its sound device during its first frames, so the page looks for it a while.
   var soundNote = 'Tap to turn the sound on.';
-  Module.postRun = [function () {
-    var context = Module.SDL2 && Module.SDL2.audioContext;
-    if (!context || context.state === 'running') return;
+  function watchSound(context) {
+    if (context.state === 'running') return;
     say(soundNote);
     var resume = function () {
+      document.removeEventListener('pointerdown', resume, true);
+      document.removeEventListener('keydown', resume, true);
       context.resume().then(function () {
         unsay(soundNote);
       }, function () {
         unsay(soundNote);
         say('This browser blocks sound for the page; the story goes on without it.');
       });
-      document.removeEventListener('pointerdown', resume, true);
-      document.removeEventListener('keydown', resume, true);
     };
     document.addEventListener('pointerdown', resume, true);
     document.addEventListener('keydown', resume, true);
+  }
+  Module.postRun = [function () {
+    var tries = 0;
+    var look = setInterval(function () {
+      var context = Module.SDL2 && Module.SDL2.audioContext;
+      if (context || ++tries > 50) clearInterval(look);
+      if (context) watchSound(context);
+    }, 200);
   }];
 })();

@@ -2,11 +2,16 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/portable/Threads.h"
+
 namespace sl {
 
 PreferenceWriter::PreferenceWriter(std::unique_ptr<PreferenceDatabase> db,
                                    std::chrono::milliseconds delay)
-    : db_(std::move(db)), delay_(delay), thread_([this] { run(); }) {}
+    : db_(std::move(db)), delay_(delay) {
+    // Without threads (a browser page) each change is written as it is handed over.
+    if (portable::hasThreads) thread_ = std::thread([this] { run(); });
+}
 
 PreferenceWriter::~PreferenceWriter() {
     {
@@ -14,7 +19,7 @@ PreferenceWriter::~PreferenceWriter() {
         stopping_ = true;
     }
     wake_.notify_one();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void PreferenceWriter::put(std::string_view key, PreferenceValue value) {
@@ -30,6 +35,7 @@ void PreferenceWriter::removeAll() {
 }
 
 void PreferenceWriter::hand(Change change) {
+    if (!thread_.joinable()) return writeHere(std::move(change));
     {
         std::lock_guard lock(mutex_);
         if (failed_) return;
@@ -40,7 +46,21 @@ void PreferenceWriter::hand(Change change) {
     wake_.notify_one();
 }
 
+void PreferenceWriter::writeHere(Change change) {
+    if (failed_) return;
+    ++handed_;
+    if (std::string problem = write({std::move(change)}); !problem.empty()) {
+        failed_ = true;
+        failure_ = std::move(problem);
+    }
+    committed_ = handed_;
+}
+
 void PreferenceWriter::checkpoint() {
+    if (!thread_.joinable()) {
+        if (!failed_) db_->checkpoint();
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         checkpoint_ = true;

@@ -2,7 +2,8 @@
 // Puts the preference store's changes on disk from a thread of its own, so that setting a
 // value never waits for the disk. Changes are gathered for a moment (batchDelay) and written
 // in one transaction; commit() writes at once and waits. A crash loses at most that moment.
-// A failed write stops all writing; the store learns it through takeFailure().
+// A failed write stops all writing; the store learns it through takeFailure(). Where there
+// are no threads (a browser page) each change is written when it is handed over.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -45,6 +46,7 @@ class PreferenceWriter {
         PreferenceValue value;
     };
     void hand(Change change);
+    void writeHere(Change change);
     void run();
     // Empty when the batch was committed, else why not.
     std::string write(const std::vector<Change>& batch);
@@ -59,7 +61,7 @@ class PreferenceWriter {
     bool hurry_ = false, checkpoint_ = false, stopping_ = false;
     std::string failure_;
     bool failed_ = false, failureTold_ = false;
-    std::thread thread_;  // last: it starts once the rest is ready
+    std::thread thread_;  // last: it starts once the rest is ready (none without threads)
 };
 
 }  // namespace sl
