@@ -27,15 +27,14 @@ const says = (page, words) =>
   waitFor(`the page to say "${words}"`, async () => (await statusText(page)).includes(words));
 
 // The browser's rule for sound, as a phone browser applies it: the page's audio stays
-// suspended until the first tap (or, `blocked`, for good).
+// suspended until the first tap (or, `blocked`, for good: resuming answers but changes nothing).
 const holdSound = (blocked) => (page) => page.addInitScript((blockedForGood) => {
   const Real = window.AudioContext;
   window.AudioContext = window.webkitAudioContext = class extends Real {
     constructor(...args) { super(...args); this.held = true; super.suspend(); }
     get state() { return this.held ? 'suspended' : super.state; }
     resume() {
-      if (blockedForGood || !navigator.userActivation.hasBeenActive)
-        return Promise.reject(new Error('not allowed to start'));
+      if (blockedForGood || !navigator.userActivation.hasBeenActive) return Promise.resolve();
       this.held = false;
       return super.resume();
     }

@@ -150,15 +150,23 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   function watchSound(context) {
     if (context.state === 'running') return;
     say(soundNote);
+    var settled = false;
+    var blocked = function () {
+      if (settled) return;
+      settled = true;
+      unsay(soundNote);
+      say('This browser blocks sound for the page; the story goes on without it.');
+    };
     var resume = function () {
       document.removeEventListener('pointerdown', resume, true);
       document.removeEventListener('keydown', resume, true);
+      // A browser that keeps the sound off may answer, or never answer at all.
       context.resume().then(function () {
+        if (context.state !== 'running') return blocked();
+        settled = true;
         unsay(soundNote);
-      }, function () {
-        unsay(soundNote);
-        say('This browser blocks sound for the page; the story goes on without it.');
-      });
+      }, blocked);
+      setTimeout(function () { if (context.state !== 'running') blocked(); }, 3000);
     };
     document.addEventListener('pointerdown', resume, true);
     document.addEventListener('keydown', resume, true);
