@@ -181,6 +181,8 @@ void VNManager::onRowEntered() {
         prefs->setString(GameDataKeys::GAME_DATA_CURRENT_DESID_KEY, std::to_string(row->des_id));
         // Newer than what the server holds: the next start sends it before taking the server's.
         prefs->setString(GameDataKeys::GAME_DATA_SEND_ROW_DATA_TO_SERVER_KEY, "false");
+        // On disk before the row is on screen, so even a killed game comes back to it.
+        prefs->commit();
     }
     if (rowEntered) rowEntered(*row);
     const DialogActionType* line = row->action.line();
