@@ -35,9 +35,10 @@ struct SeenDialog {
 
 class GameUnderTest {
   public:
+    // The fixed-step clock unless another is given (benchmarks run on real time).
     GameUnderTest(const std::string& serverUrl, std::filesystem::path dataFolder,
-                  std::function<void(Settings&)> adjust = {})
-        : folder_(std::move(dataFolder)) {
+                  std::function<void(Settings&)> adjust = {}, Clock clock = Clock::fixedStep(1.0 / 60.0))
+        : engine(std::move(clock)), folder_(std::move(dataFolder)) {
         settings.headless = true;
         settings.autoAnswer = true;
         settings.serverUrl = serverUrl;
@@ -96,8 +97,8 @@ class GameUnderTest {
         return open;
     }
 
+    Engine engine;
     Settings settings;
-    Engine engine{Clock::fixedStep(1.0 / 60.0)};
     std::unique_ptr<GameRuntime> runtime;
     std::vector<std::string> lines;
     std::vector<SeenDialog> seen;  // every dialog shown, in order, once each time it opened
