@@ -7,6 +7,7 @@
 #include "content/LocalizationManager.h"
 #include "platform/input/Button.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "state/GameData.h"
 #include "support/FaultProxy.h"
 #include "support/GameServerProcess.h"
 #include "support/GameUnderTest.h"
@@ -65,6 +66,15 @@ TEST_F(OnlineStartup, AFreshInstallGoesStraightIntoChapterOneAndTheServerHasTheA
     EXPECT_EQ(rows[0].value("book_id", 0), 1);
     EXPECT_EQ(rows[0].value("chapter_id", 0), 1);
     EXPECT_EQ(rows[0].value("is_completed_chapter", -1), 0);
+}
+
+TEST_F(OnlineStartup, APortugueseFreshInstallStartsTheDemoBookInPortuguese) {
+    GameUnderTest game(server.address(), folder.path(), [](Settings& s) { s.language = "pt"; });
+    game.start();
+    ASSERT_TRUE(game.runUntil([&] { return game.lines.size() >= 2; }, 40));
+    EXPECT_EQ(GameData::selectedBundleName(), "book_1.pt");
+    EXPECT_EQ(game.firstRow(), 10);
+    EXPECT_EQ(game.lines[1].find("The rain"), std::string::npos) << game.lines[1];
 }
 
 struct StepFault {

@@ -20,6 +20,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Button.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/richtext/RichTextLabel.h"
@@ -80,6 +81,21 @@ class GameUnderTest {
         return runUntil([this] { return !lines.empty(); }, seconds);
     }
     std::string scene() { return engine.scenes().activeScene().name(); }
+    // Draws the next frame into build/screenshots/NAME.png.
+    void shot(const std::string& name) {
+        const std::string path = std::string(STORYLOOM_BUILD_DIR) + "/screenshots/" + name + ".png";
+        Renderer& renderer = engine.service<Renderer>();
+        renderer.requestScreenshot(static_cast<int>(renderer.frameIndex()) + 1, path);
+        engine.runFrames(2);
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    }
+    // Clicks the button at a path of the active scene (a top-level node first).
+    bool press(const std::string& path) {
+        Node* node = engine.scenes().find(path);
+        auto* button = node ? node->getComponent<Button>() : nullptr;
+        if (button) button->click();
+        return button != nullptr;
+    }
     int firstRow() const { return lines.empty() ? -1 : std::stoi(lines.front()); }
 
     // The message dialogs on screen now.

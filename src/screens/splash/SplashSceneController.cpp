@@ -490,8 +490,13 @@ void SplashSceneController::bookPackageFailed() {
 void SplashSceneController::afterMaster() {
     if (IsFirstOpen) {
         logInfo("First Open");
-        const int32_t book =
-            GameData::GameLanguageCode == "pt" ? firstBookIDPortuguese : firstBookID;
+        int32_t book = GameData::GameLanguageCode == "pt" ? firstBookIDPortuguese : firstBookID;
+        // The demo catalogue has one book in both languages: Portuguese players start it when
+        // the catalogue has no book of its own for them.
+        if (book == firstBookIDPortuguese && !bookShelfData().TryFindBook(book)) {
+            logInfo("First Open : no book {} on the shelf, starting book {}", book, firstBookID);
+            book = firstBookID;
+        }
         openBook(book, 1);
         return;
     }
