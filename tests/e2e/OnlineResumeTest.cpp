@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,13 +26,14 @@ namespace {
 // storyloom --headless --auto --transcript against the server, its transcript read line by line.
 class GameProcess {
   public:
-    GameProcess(const std::string& server, const std::string& dataDir) {
+    GameProcess(const std::string& server, const std::string& dataDir, const std::string& log)
+        : log_(log) {
         int fds[2];
         EXPECT_EQ(::pipe(fds), 0);
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_adddup2(&files, fds[1], 1);
-        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addclose(&files, fds[0]);
         const std::string program = std::string(STORYLOOM_BUILD_DIR) + "/src/app/storyloom";
         std::vector<std::string> args = {program, "--headless", "--auto", "--transcript",
@@ -65,9 +68,16 @@ class GameProcess {
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     }
+    // The end of the game's log, for a failure message.
+    std::string logTail() const {
+        std::ifstream in(log_);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
+    }
     std::vector<int> rows;
 
   private:
+    std::string log_;
     pid_t pid_ = -1;
     std::FILE* out_ = nullptr;
 };
@@ -79,9 +89,10 @@ std::string storedRow(const std::string& dataDir) {
 TEST(OnlineResume, AGameKilledMidChapterResumesAtTheRowOnScreen) {
     test::GameServerProcess server{test::GameServerProcess::Content::demoBooks};
     testing::TempFolder player("storyloom-e2e-killed");
+    testing::TempFolder logs("storyloom-e2e-killed-logs");
     int killedAt = 0;
     {
-        GameProcess first(server.address(), player.path().string());
+        GameProcess first(server.address(), player.path().string(), (logs.path() / "first.log").string());
         for (int row; (row = first.nextRow()) >= 0;)
             if (row >= 200) {
                 killedAt = row;
@@ -99,11 +110,12 @@ TEST(OnlineResume, AGameKilledMidChapterResumesAtTheRowOnScreen) {
     // Written before the line is printed: the stored row is the last printed or the one after.
     EXPECT_GE(onScreen, killedAt);
 
-    GameProcess second(server.address(), player.path().string());
+    GameProcess second(server.address(), player.path().string(), (logs.path() / "second.log").string());
     EXPECT_EQ(second.nextRow(), onScreen) << "the chapter starts again where it was left";
     while (second.nextRow() >= 0) {
     }
-    EXPECT_EQ(second.waitForExit(), 0) << "it plays on to the chapter's end and goes home";
+    EXPECT_EQ(second.waitForExit(), 0) << "it plays on to the chapter's end and goes home\n"
+                                        << second.logTail();
     EXPECT_EQ(second.rows.back(), 480);
 }
 

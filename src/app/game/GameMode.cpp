@@ -1,5 +1,6 @@
 #include "app/game/GameMode.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/Settings.h"
@@ -14,7 +15,9 @@
 namespace sl {
 namespace {
 
-constexpr double headlessTimeLimit = 3600;
+// Wall-clock seconds: headless frames run unpaced, so game time says nothing about how long
+// a run waited for the network.
+constexpr auto headlessTimeLimit = std::chrono::minutes(10);
 
 void printLine(const std::string& line) {
     std::fputs(line.c_str(), stdout);
@@ -41,15 +44,15 @@ int runGame(Engine& engine, const Settings& settings) {
     engine.scenes().loadScene("SplashScene");
     logInfo("storyloom: the game against {} (content {})", settings.serverUrl, settings.contentUrl);
 
-    const double start = engine.clock().time();
+    const auto start = std::chrono::steady_clock::now();
     int frame = 0;
     int code = 0;
     while (!engine.quitRequested() && (!settings.frames || frame < *settings.frames)) {
         engine.runFrame();
         ++frame;
         if (settings.headless && settings.autoAnswer && playedThrough(engine)) break;
-        if (settings.headless && engine.clock().time() - start > headlessTimeLimit) {
-            logError("storyloom: stopped after an hour of game time");
+        if (settings.headless && std::chrono::steady_clock::now() - start > headlessTimeLimit) {
+            logError("storyloom: stopped after ten minutes");
             code = 5;
             break;
         }

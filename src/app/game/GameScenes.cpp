@@ -7,6 +7,8 @@
 #include "text/markup/TextProcessorLibrary.h"
 #include "app/gameplay/GamePlayScene.h"
 #include "app/gameplay/GamePlayStage.h"
+#include "dialogs/notices/CompleteDialog.h"
+#include "story/interpreter/DialogController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -24,8 +26,12 @@
 namespace sl {
 namespace {
 
-// Turns the story's automatic clicker and chooser on once the stage has wired them.
+// Plays the story by itself (--auto): the automatic clicker and chooser once the stage has
+// wired them, and "continue" on the chapter's end a second after it shows.
 class AutoStory : public Component {
+  public:
+    static constexpr double continueAfter = 1.0;
+
   protected:
     void start() override {
         GamePlayStage* stage = GamePlayStage::instance();
@@ -33,6 +39,23 @@ class AutoStory : public Component {
         if (stage->autoClicker()) stage->autoClicker()->SetON(true);
         if (stage->autoChoice()) stage->autoChoice()->SetON(true);
     }
+    void update() override {
+        DialogController* controller = DialogController::instanceOrNull();
+        auto* end = controller ? dynamic_cast<CompleteDialog*>(controller->ActiveDialog()) : nullptr;
+        if (!end || !end->IsActive()) {
+            shownAt_ = -1;
+            return;
+        }
+        const double now = engine().clock().time();
+        if (shownAt_ < 0) shownAt_ = now;
+        if (now - shownAt_ < continueAfter || pressed_ == end) return;
+        pressed_ = end;
+        end->nextChapterBtn();
+    }
+
+  private:
+    double shownAt_ = -1;
+    const CompleteDialog* pressed_ = nullptr;
 };
 
 Status addTemplate(Scene& scene, std::string_view name) {

@@ -185,14 +185,6 @@ void VNManager::onRowEntered() {
         prefs->commit();
     }
     if (rowEntered) rowEntered(*row);
-    const DialogActionType* line = row->action.line();
-    // The end row: with no presenter of its own, the chapter completes with its reward here.
-    if (line && line->dialogType() == Utils::DIALOG_TYPE::chapter_complete_dialog &&
-        !dialogController->registeredDialog(Utils::DIALOG_TYPE::chapter_complete_dialog) &&
-        !completeRequested_) {
-        completeRequested_ = true;
-        CompleteChapter(GameData::chapterCompleteReward, false);
-    }
 }
 
 // --- completing and replaying ---
@@ -322,7 +314,6 @@ void VNManager::replayAnswered(const std::string& body, int32_t bookID, int32_t 
 Routine VNManager::restartChapter(int32_t bookID, int32_t chapterID) {
     co_await coverScreen();
     started_ = false;
-    completeRequested_ = false;
     LoadAssetBundledChapter(bookID, chapterID);
 }
 

@@ -72,7 +72,6 @@ class VNManager : public SceneSingleton<VNManager> {
     int lastIndex_ = -1;
     bool started_ = false;
     bool quitting_ = false;
-    bool completeRequested_ = false;
 };
 
 }  // namespace sl
