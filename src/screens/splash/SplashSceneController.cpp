@@ -247,18 +247,33 @@ bool SplashSceneController::reachable(void (SplashSceneController::*step)()) {
     return ServerFailures::isConnectingToInternet([this, step] { (this->*step)(); });
 }
 
-void SplashSceneController::stepFailed(const std::string& failure,
-                                       void (SplashSceneController::*retry)()) {
+void SplashSceneController::stepFailed(const std::string& body,
+                                       void (SplashSceneController::*retry)(), bool clearLoading) {
+    if (clearLoading) isLoadingAPI = false;
+    // An answer that does not read is a failure too: nothing to go on.
+    const std::string failure =
+        isFailure(body) && !body.empty() ? body : localized("common_warning_disconServer");
     if (failure.find("token error") != std::string::npos) {
         ServerFailures::showTokenError();
     } else if (failure.find("maintenance") != std::string::npos) {
         ServerFailures::showMaintenance();
     } else {
-        ServerFailures::showWarningText(failure.empty() ? localized("common_warning_disconServer")
-                                                        : failure,
-                                        [this, retry] { (this->*retry)(); });
+        ServerFailures::showWarningText(failure, [this, retry] { (this->*retry)(); });
     }
     logInfo("postUrlData ==false");
+}
+
+template <class Record>
+std::optional<Record> SplashSceneController::readAnswer(const std::string& body,
+                                                        void (SplashSceneController::*retry)(),
+                                                        bool clearLoading,
+                                                        bool (*valid)(const Record&)) {
+    if (!isFailure(body)) {
+        auto record = json::read<Record>(body);
+        if (record && (!valid || valid(*record))) return std::move(*record);
+    }
+    stepFailed(body, retry, clearLoading);
+    return std::nullopt;
 }
 
 void SplashSceneController::forceUpgradeAPI() {
@@ -277,13 +292,8 @@ bool SplashSceneController::needsUpgrade() const {
 }
 
 void SplashSceneController::onForceUpgrade(const std::string& body) {
-    auto record = isFailure(body) ? Result<ForceUpgradeAPI>(Error{body}) : json::read<ForceUpgradeAPI>(body);
-    if (!record) {
-        // An answer that does not map is a failure too: nothing to go on.
-        stepFailed(isFailure(body) ? body : localized("common_warning_disconServer"),
-                   &SplashSceneController::forceUpgradeAPI);
-        return;
-    }
+    auto record = readAnswer<ForceUpgradeAPI>(body, &SplashSceneController::forceUpgradeAPI, false);
+    if (!record) return;
     logInfo("postUrlData =={}", body);
     if (!barToEighty_.valid())
         barToEighty_ = startRoutine(LoadingSceneHandler::multiTaskLoadingScene("MainScene", 80));
@@ -318,13 +328,8 @@ void SplashSceneController::getTokenAPI() {
 }
 
 void SplashSceneController::onToken(const std::string& body) {
-    auto record = isFailure(body) ? Result<GetTokenAPI>(Error{body}) : json::read<GetTokenAPI>(body);
-    if (!record) {
-        isLoadingAPI = false;
-        stepFailed(isFailure(body) ? body : localized("common_warning_disconServer"),
-                   &SplashSceneController::getTokenAPI);
-        return;
-    }
+    auto record = readAnswer<GetTokenAPI>(body, &SplashSceneController::getTokenAPI, true);
+    if (!record) return;
     logInfo("getTokenAPI postUrlData == result_code {}", record->result_code);
     if (record->result_code != "200") {
         isLoadingAPI = false;
@@ -347,13 +352,10 @@ void SplashSceneController::getAccountAPI() {
 }
 
 void SplashSceneController::onAccount(const std::string& body) {
-    auto record = isFailure(body) ? Result<GetAccountAPI>(Error{body}) : json::read<GetAccountAPI>(body);
-    if (!record || record->user_id.empty()) {
-        isLoadingAPI = false;
-        stepFailed(isFailure(body) ? body : localized("common_warning_disconServer"),
-                   &SplashSceneController::getAccountAPI);
-        return;
-    }
+    // An account without a user id is no account.
+    auto record = readAnswer<GetAccountAPI>(body, &SplashSceneController::getAccountAPI, true,
+                                            [](const GetAccountAPI& a) { return !a.user_id.empty(); });
+    if (!record) return;
     logInfo("getAccountAPI postUrlData == user {}", record->user_id);
     GameData::accountData = *record;
     store(GameDataKeys::GAME_DATA_USER_ID_KEY, record->user_id);
@@ -409,13 +411,8 @@ void SplashSceneController::getGameConfigAPI() {
 }
 
 void SplashSceneController::onGameConfig(const std::string& body) {
-    auto record = isFailure(body) ? Result<GameConfigAPI>(Error{body}) : json::read<GameConfigAPI>(body);
-    if (!record) {
-        isLoadingAPI = false;
-        stepFailed(isFailure(body) ? body : localized("common_warning_disconServer"),
-                   &SplashSceneController::getGameConfigAPI);
-        return;
-    }
+    auto record = readAnswer<GameConfigAPI>(body, &SplashSceneController::getGameConfigAPI, true);
+    if (!record) return;
     logInfo("getGameConfigAPI postUrlData == patch {}", record->patch_version);
     GameData::gameConfig = *record;
     GameData::chapterCompleteReward = record->chapter_reward_diamons;
@@ -432,11 +429,8 @@ void SplashSceneController::getBookListAPI() {
 }
 
 void SplashSceneController::onBookList(const std::string& body) {
-    Status loaded = isFailure(body) ? Status(Error{body}) : bookShelfData().LoadJson(body);
-    if (!loaded) {
-        isLoadingAPI = false;
-        stepFailed(isFailure(body) ? body : localized("common_warning_disconServer"),
-                   &SplashSceneController::getBookListAPI);
+    if (isFailure(body) || !bookShelfData().LoadJson(body)) {
+        stepFailed(body, &SplashSceneController::getBookListAPI, true);
         return;
     }
     logInfo("getBookListAPI postUrlData == {} categories", bookShelfData().category_list.size());

@@ -84,7 +84,12 @@ class SplashSceneController : public Component {
     void onPackageLoading(const void* sender, const std::any& parameter);
     void onPackageError(const void* sender, const std::any& parameter);
     void bookPackageFailed();
-    void stepFailed(const std::string& failure, void (SplashSceneController::*retry)());
+    // A step's answer as its record; on failure (a failure text, or an answer that does not
+    // read or passes no check) the step's retry dialog opens and there is none.
+    template <class Record>
+    std::optional<Record> readAnswer(const std::string& body, void (SplashSceneController::*retry)(),
+                                     bool clearLoading, bool (*valid)(const Record&) = nullptr);
+    void stepFailed(const std::string& body, void (SplashSceneController::*retry)(), bool clearLoading);
     bool reachable(void (SplashSceneController::*step)());
 
     RoutineHandle barToEighty_;
