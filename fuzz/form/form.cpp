@@ -1,6 +1,6 @@
 // Form bodies as a client posts them: any bytes. Each field's lookup answers what a walk of
-// the body's pairs finds, a form that names a field twice or breaks an escape is refused
-// whole, any text survives being encoded and decoded, and the endpoints' field reader only
+// the body's pairs finds, a form that names a field twice, breaks an escape or holds text that
+// is not UTF-8 (or a NUL) is refused whole, any text survives being encoded and decoded, and the endpoints' field reader only
 // hands out numbers and texts it checked.
 #include <cctype>
 #include <charconv>
@@ -16,8 +16,42 @@
 namespace {
 
 using sl::backend::decodeFormComponent;
+using sl::backend::isStorableText;
 using sl::backend::FieldReader;
 using sl::backend::Form;
+
+// Well-formed UTF-8 by the table of well-formed byte sequences, without NUL.
+bool wellFormed(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    auto in = [](unsigned char c, int lo, int hi) { return c >= lo && c <= hi; };
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        int length = 0, lo = 0x80, hi = 0xBF;  // the bounds of the second byte
+        if (c == 0) return false;
+        if (c < 0x80) {
+            length = 1;
+        } else if (in(c, 0xC2, 0xDF)) {
+            length = 2;
+        } else if (in(c, 0xE0, 0xEF)) {
+            length = 3;
+            if (c == 0xE0) lo = 0xA0;  // no overlong forms
+            if (c == 0xED) hi = 0x9F;  // no surrogates
+        } else if (in(c, 0xF0, 0xF4)) {
+            length = 4;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
+        } else {
+            return false;
+        }
+        if (i + length > n) return false;
+        if (length > 1 && !in(p[i + 1], lo, hi)) return false;
+        for (int k = 2; k < length; ++k)
+            if (!in(p[i + k], 0x80, 0xBF)) return false;
+        i += length;
+    }
+    return true;
+}
 
 // The pairs of a body, decoded one by one; nullopt when the form must be refused.
 std::optional<std::map<std::string, std::string>> walkPairs(std::string_view body) {
@@ -33,6 +67,9 @@ std::optional<std::map<std::string, std::string>> walkPairs(std::string_view bod
         auto name = decodeFormComponent(pair.substr(0, eq));
         auto value = decodeFormComponent(eq == std::string_view::npos ? "" : pair.substr(eq + 1));
         if (!name || !value || name->empty() || fields.count(*name)) return std::nullopt;
+        FUZZ_CHECK(isStorableText(*name) == wellFormed(*name));
+        FUZZ_CHECK(isStorableText(*value) == wellFormed(*value));
+        if (!wellFormed(*name) || !wellFormed(*value)) return std::nullopt;
         fields[*name] = *value;
     }
     return fields;
