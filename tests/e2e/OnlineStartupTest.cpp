@@ -77,6 +77,28 @@ TEST_F(OnlineStartup, APortugueseFreshInstallStartsTheDemoBookInPortuguese) {
     EXPECT_EQ(game.lines[1].find("The rain"), std::string::npos) << game.lines[1];
 }
 
+TEST_F(OnlineStartup, AFinishedChapterLeadsHomeWhereTheBookStartsItsNextChapterForItsKeys) {
+    GameUnderTest game(server.address(), folder.path());
+    game.start();
+    ASSERT_TRUE(game.runUntil([&] { return game.scene() == "MainScene"; }, 90)) << "chapter 1 played through";
+    EXPECT_EQ(game.lines.back().substr(0, 4), "480\t");
+    std::vector<test::LedgerRow> before = server.ledger(userId());
+    const std::size_t seenLines = game.lines.size();
+    ASSERT_TRUE(game.runUntil([&] { return game.press("MainScene/MainCanvas/BookShelf/book_1"); }, 10));
+    ASSERT_TRUE(game.runUntil([&] { return game.lines.size() > seenLines; }, 40));
+    EXPECT_EQ(GameData::selectedChapterID, 2);
+    EXPECT_EQ(game.scene(), "GamePlayScene");
+    std::vector<test::LedgerRow> after = server.ledger(userId());
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.back().action, "book_start");
+    EXPECT_EQ(after.back().currency, "key");
+    EXPECT_EQ(after.back().amount, -1);
+    EXPECT_EQ(GameData::getInstance()->getUserKey(), after.back().balanceAfter) << "the local count follows the server's";
+    int completions = 0;
+    for (const auto& row : after) completions += row.action == "book_complete";
+    EXPECT_EQ(completions, 1) << "chapter 1's reward, once";
+}
+
 struct StepFault {
     const char* name;
     const char* path;  // the request that fails

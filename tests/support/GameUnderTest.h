@@ -47,7 +47,8 @@ class GameUnderTest {
         settings.connectTimeout = 2;
         settings.requestTimeout = 4;
         if (adjust) adjust(settings);
-        engine.setService(std::make_unique<Renderer>(engine, 540, 960));
+        // Drawn only for screenshots: software drawing every frame would make a chapter slow.
+        engine.leavePhase(engine.setService(std::make_unique<Renderer>(engine, 540, 960)));
         engine.setService(std::make_unique<AudioDevice>(engine, AudioDevice::Mode::silent));
         engine.service<Input>().setReadsWindowEvents(false);
     }
@@ -85,8 +86,10 @@ class GameUnderTest {
     void shot(const std::string& name) {
         const std::string path = std::string(STORYLOOM_BUILD_DIR) + "/screenshots/" + name + ".png";
         Renderer& renderer = engine.service<Renderer>();
+        engine.joinPhase(FramePhase::render, renderer);
         renderer.requestScreenshot(static_cast<int>(renderer.frameIndex()) + 1, path);
         engine.runFrames(2);
+        engine.leavePhase(renderer);
         EXPECT_TRUE(std::filesystem::exists(path)) << path;
     }
     // Clicks the button at a path of the active scene (a top-level node first).

@@ -14,7 +14,11 @@
 #include "screens/LoadingSceneHandler.h"
 #include "screens/ScreenNodes.h"
 #include "screens/splash/SplashSceneController.h"
+#include "platform/services/Analytics.h"
+#include "server/GamePlayController.h"
 #include "server/ServerDialogs.h"
+#include "story/data/GamePlayerStore.h"
+#include "story/data/PlayerDataKeys.h"
 #include "state/GameData.h"
 #include "story/events/EventCenter.h"
 #include "story/events/EventNames.h"
@@ -64,6 +68,37 @@ void BookShelfList::PlayBook(const std::shared_ptr<BookShelfData::Book>& book) {
     loading_ = true;
     GameData::bookMasterData = book;
     GameData::selectedChapterID = std::max(1, book->chapter_id);
+    const std::string row = GamePlayerStore::loadPlayerData(
+        PlayerDataKeys::GAME_DATA_CHAPTER_CURRECT_ROW_KEY, book->book_id, GameData::selectedChapterID);
+    if (!row.empty() && row != "-1") {
+        requestPackage();  // started before: it resumes for free
+        return;
+    }
+    // A chapter never started costs its keys, charged by the server first.
+    LoadingSceneHandler::ShowConnectingToServer(true);
+    GamePlayController::getInstance().updateUserActionAPI(
+        "book_start", "", GameData::chapterPrice, [this](const std::string& code) { started(code); });
+}
+
+void BookShelfList::started(const std::string& code) {
+    LoadingSceneHandler::ShowConnectingToServer(false);
+    GameData* data = GameData::getInstance();
+    if (code == "200" && data) {
+        data->addNewActionToAccountData("book_start", "", GameData::chapterPrice);
+        if (data->removeUserKeyData(GameData::chapterPrice)) {
+            Analytics::send("daily_consume_item", {{"key", 1}});
+            data->startChapter(GameData::bookMasterData->book_id, GameData::selectedChapterID);
+            requestPackage();
+            return;
+        }
+    }
+    loading_ = false;
+    if (code == "200" || code == "104")
+        ServerDialogs::installed().showWarning(localized("main_noHeart_title"),
+                                               localized("main_noHeart_msg"), {});
+}
+
+void BookShelfList::requestPackage() {
     listen(true);
     LoadingSceneHandler::ShowConnectingToServer(true);
     AssetBundleManager::Instance().LoadAssetBundle(GameData::selectedBundleName());

@@ -1,8 +1,10 @@
 #pragma once
 // The home screen's plain shelf: one entry per book of the catalogue (cover, name, the
-// chapter it is at), made from a template in a column. Tapping a book requests its package
-// and, once it is there, plays its current chapter through the loading screen; a package
-// that cannot be had is reported with a retry.
+// chapter it is at), made from a template in a column. Tapping a book plays its current
+// chapter: a chapter never started first costs its keys ("book_start", taken locally only on
+// the server's "200"; too few keys says so), a started one resumes for free; then the package
+// is requested and the chapter loads through the loading screen. A package that cannot be
+// had is reported with a retry.
 #include <any>
 #include <memory>
 #include <string>
@@ -24,6 +26,8 @@ class BookShelfList : public Component {
     void onDisable() override;
 
   private:
+    void started(const std::string& code);
+    void requestPackage();
     void addEntry(const std::shared_ptr<BookShelfData::Book>& book, int index);
     void onPackageLoaded(const void* sender, const std::any& parameter);
     void onPackageError(const void* sender, const std::any& parameter);
