@@ -35,12 +35,16 @@ test('chapter 1 plays in the browser', async (t) => {
       const page = performance.getEntriesByType('navigation')[0];
       return {
         bytes: served.reduce((sum, e) => sum + e.encodedBodySize, 0) + page.encodedBodySize,
+        firstRow: Module.firstRowAt,
         firstLine: Module.firstLineAt,
       };
     });
+    const seconds = (ms) => (ms / 1000).toFixed(2);
     console.log(`web figures: page download ${(figures.bytes / 1048576).toFixed(2)} MB as served ` +
-                `(html, js, wasm, data; aim < 5), first line after ${(figures.firstLine / 1000).toFixed(2)} s ` +
-                `(aim < 1.5; includes fetching the 6 MB package)`);
+                `(html, js, wasm, data, gzip; aim < 5); first row on screen after ` +
+                `${seconds(figures.firstRow)} s, first line after ${seconds(figures.firstLine)} s ` +
+                `(aim < 1.5; both include fetching the 6 MB package; between them the chapter's ` +
+                `opening picture holds for its own time)`);
   });
 
   await t.test('a tap advances to the next row', async () => {

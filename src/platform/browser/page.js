@@ -34,6 +34,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // The transcript of rows entered, for people reading the console and for the page's tests.
   Module.print = function (line) {
     Module.transcript.push(line);
+    if (Module.firstRowAt === undefined) Module.firstRowAt = performance.now();
     // When the first line the player reads appeared (rows with text: des_id, type, title, text).
     if (Module.firstLineAt === undefined && (line.split('\t')[3] || '') !== '')
       Module.firstLineAt = performance.now();
@@ -89,15 +90,19 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   document.addEventListener('visibilitychange', function () { if (document.hidden) persist(); });
   window.addEventListener('pagehide', persist);
 
+  // Asked for at once, while the game's own files are still coming.
+  var download = fetch('/content/web/' + patch + '/' + packageName, { cache: 'no-cache' })
+    .then(function (reply) {
+      if (!reply.ok) throw new Error('the server answered ' + reply.status);
+      return reply.arrayBuffer();
+    });
+  download.catch(function () { /* handled once the storage is ready */ });
+
   function fetchPackage(done) {
     var file = root + '/cache/' + packageName;
     var cached = false;
     try { cached = FS.stat(file).size > 0; } catch (e) { /* not cached */ }
-    fetch('/content/web/' + patch + '/' + packageName, { cache: 'no-cache' })
-      .then(function (reply) {
-        if (!reply.ok) throw new Error('the server answered ' + reply.status);
-        return reply.arrayBuffer();
-      })
+    download
       .then(function (bytes) {
         // Written beside and renamed, so a broken download never replaces a good copy.
         FS.writeFile(file + '.part', new Uint8Array(bytes));
