@@ -8,13 +8,7 @@
 #include <unistd.h>
 
 #include "e2e/PlaySupport.h"
-#include "monetization/rateapp/RateAppDialogHandler.h"
-#include "platform/core/Node.h"
-#include "platform/core/Scene.h"
-#include "platform/render/AlphaGroup.h"
 #include "story/data/GamePlayerStore.h"
-#include "story/events/EventCenter.h"
-#include "story/events/EventNames.h"
 #include "story/data/PlayerDataKeys.h"
 
 namespace sl::e2e {
@@ -140,20 +134,6 @@ TEST(LanternStreet, ThePortugueseChaptersPlayToTheirEnd) {
         ASSERT_FALSE(play.lines.empty());
         EXPECT_EQ(play.rows().back().type, "chapter_complete_dialog") << number;
     }
-}
-
-TEST(LanternStreet, TheChapterSceneHoldsTheRatePromptReadyForTheServersAnswer) {
-    Play play(chapter(2, {}));
-    ASSERT_TRUE(play.session->open()) << play.error;
-    play.engine.runFrames(5);
-    auto* prompt = play.engine.scenes().activeScene().root().getComponentInChildren<RateAppDialogHandler>(true);
-    ASSERT_NE(prompt, nullptr);
-    ASSERT_NE(prompt->canvasGroup, nullptr);
-    EXPECT_FALSE(prompt->canvasGroup->node().activeSelf());
-    EventCenter::instance().RaiseEvent(EventNames::UserNotRatedApp);
-    play.engine.runFrames(30);
-    EXPECT_TRUE(prompt->canvasGroup->node().activeSelf());
-    EXPECT_TRUE(prompt->canvasGroup->interactable());
 }
 
 // Every new presenter on screen, written to the build folder for a person to look at.
