@@ -69,7 +69,8 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
         "Settings not given here come from settings.json in the data folder, e.g.\n"
         "  {\"server\": \"http://host:8080\", \"content\": \"http://host:8080/content/\",\n"
         "   \"language\": \"pt\", \"width\": 540, \"height\": 960,\n"
-        "   \"connectTimeout\": 10, \"requestTimeout\": 30}\n"
+        "   \"connectTimeout\": 10, \"requestTimeout\": 30,\n"
+        "   \"socialLoginSecret\": \"the game server's social_login_secret\"}\n"
         "Without --play, --auto answers the game's dialogs and plays on its own, and\n"
         "--transcript prints the rows entered.");
     PlayOptionTexts play;
@@ -131,6 +132,7 @@ std::optional<std::string> applySettingsFile(Settings& s, const std::filesystem:
         if (read.connectTimeout > 0) s.connectTimeout = read.connectTimeout;
         if (read.requestTimeout > 0) s.requestTimeout = read.requestTimeout;
     }
+    if (!read.socialLoginSecret.empty()) s.socialLoginSecret = read.socialLoginSecret;
     if (s.serverUrl.empty()) s.serverUrl = Settings::defaultServerUrl;
     if (s.contentUrl.empty()) s.contentUrl = Settings::defaultContentUrl;
     return problem;

@@ -41,6 +41,8 @@ struct Settings {
     bool autoAnswer = false;  // --auto: answer dialogs, tap lines, take first choices
     bool transcript = false;  // --transcript: one line per row entered on standard output
     bool offline = false;     // --offline: the network counts as unreachable
+    // What the desktop social login proves its ids with; the game server holds the same.
+    std::string socialLoginSecret;
     // A server that does not connect or answer in time counts as unreachable (seconds).
     double connectTimeout = 10;
     double requestTimeout = 30;
@@ -52,7 +54,7 @@ struct Settings {
 
 // The settings file's fields; any may be absent.
 struct SettingsFile {
-    std::string server, content, language;
+    std::string server, content, language, socialLoginSecret;
     int width = 0, height = 0;
     double connectTimeout = 0, requestTimeout = 0;
     template <class V>
@@ -60,6 +62,7 @@ struct SettingsFile {
         v("server", &SettingsFile::server);
         v("content", &SettingsFile::content);
         v("language", &SettingsFile::language);
+        v("socialLoginSecret", &SettingsFile::socialLoginSecret);
         v("width", &SettingsFile::width);
         v("height", &SettingsFile::height);
         v("connectTimeout", &SettingsFile::connectTimeout);

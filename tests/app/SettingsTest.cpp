@@ -76,7 +76,8 @@ class SettingsFileTest : public ::testing::Test {
 };
 
 TEST_F(SettingsFileTest, TheFileFillsWhatTheCommandLineLeftOpenAndDefaultsTheRest) {
-    write(R"({"server": "https://play.example:9000", "language": "pt", "width": 720, "height": 1280})");
+    write(R"({"server": "https://play.example:9000", "language": "pt", "width": 720, "height": 1280,
+              "socialLoginSecret": "s3"})");
     Settings s = applied({"--server", "http://10.0.0.2:8080", "--auto"});
     EXPECT_FALSE(problem);
     EXPECT_EQ(s.serverUrl, "http://10.0.0.2:8080") << "the command line wins";
@@ -85,6 +86,7 @@ TEST_F(SettingsFileTest, TheFileFillsWhatTheCommandLineLeftOpenAndDefaultsTheRes
     EXPECT_EQ(s.windowWidth, 720);
     EXPECT_EQ(s.windowHeight, 1280);
     EXPECT_TRUE(s.autoAnswer);
+    EXPECT_EQ(s.socialLoginSecret, "s3");
 
     Settings sized = applied({"--width", "300", "--content", "http://c/"});
     EXPECT_EQ(sized.windowWidth, 300);

@@ -49,7 +49,9 @@ GameRuntime::GameRuntime(Engine& engine, const Settings& settings, std::filesyst
     configureAnswers(settings);
     analytics_ = std::make_unique<JsonLinesAnalytics>(folder_ / "analytics.jsonl");
     Analytics::install(analytics_.get());
-    social_ = std::make_unique<LocalSocialLogin>(folder_, LocalSocialLogin::defaultSecret);
+    social_ = std::make_unique<LocalSocialLogin>(
+        folder_, settings.socialLoginSecret.empty() ? LocalSocialLogin::defaultSecret
+                                                    : settings.socialLoginSecret);
     SocialLoginProvider::install(social_.get());
     paid_ = std::make_unique<ServerPaidActions>();
     paid_->playPurchaseSound = [] {
