@@ -92,8 +92,8 @@ bool readChunks(std::span<const std::uint8_t> bytes, const PictureLimits& limits
         } else if (isType(type, "IEND")) {
             return length == 0 && stage != Stage::beforeData;
         } else if (isType(type, "PLTE")) {
-            // A suggested palette, once, before the image data.
-            if (sawPalette || stage != Stage::beforeData) return false;
+            // A suggested palette, once, before the image data; libpng refuses an empty one.
+            if (sawPalette || stage != Stage::beforeData || length == 0) return false;
             sawPalette = true;
         } else if (isType(type, "tRNS")) {
             return false;  // a transparent colour, which SDL_image turns into alpha its own way

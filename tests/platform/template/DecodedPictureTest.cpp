@@ -222,7 +222,8 @@ TEST(DecodedPicture, DamagedFilesAreRefusedWithAReason) {
 
 // Files libpng refuses: the plain reader must refuse them too rather than show pixels.
 TEST(DecodedPicture, FilesLibpngRefusesAreRefused) {
-    for (const char* file : {"image-data-split-by-another-chunk.png", "chunk-name-not-letters.png"}) {
+    for (const char* file : {"image-data-split-by-another-chunk.png", "chunk-name-not-letters.png",
+                             "empty-palette.png"}) {
         SCOPED_TRACE(file);
         const std::vector<std::uint8_t> bytes = test::fuzzRegression("png", file);
         ASSERT_FALSE(bytes.empty());
