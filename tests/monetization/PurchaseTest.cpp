@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "monetization/IAPOfferEntry.h"
 #include "monetization/MonetizationFixture.h"
 
 namespace sl {
@@ -37,6 +38,26 @@ TEST_F(PurchaseTest, AComboAddsKeysAndDiamonds) {
     EXPECT_EQ(data->getUserGem(), 10 + test::kComboDiamonds);
     EXPECT_EQ(serverCount("key_count"), 5 + test::kComboKeys);
     EXPECT_EQ(serverCount("gem_count"), 10 + test::kComboDiamonds);
+}
+
+// The sample server grants each product the game sells exactly what the game adds locally,
+// so the two counts never drift apart after a purchase.
+TEST_F(PurchaseTest, EveryOfferIsGrantedByTheSampleServerAsTheGameGrantsIt) {
+    startRun();
+    for (const auto& offer : defaultIAPOffers()) {
+        SCOPED_TRACE(offer->IAPID);
+        int32_t keys = 0, gems = 0;
+        if (auto* k = dynamic_cast<IAPOfferEntry_Heart*>(offer.get())) keys = k->HeartAmount;
+        if (auto* d = dynamic_cast<IAPOfferEntry_Diamond*>(offer.get())) gems = d->DiamondAmount;
+        if (auto* c = dynamic_cast<IAPOfferEntry_Combo*>(offer.get()))
+            keys = c->HeartAmount, gems = c->DiamondAmount;
+        const int keysBefore = serverCount("key_count"), gemsBefore = serverCount("gem_count");
+        buy(offer->IAPID);
+        EXPECT_EQ(serverCount("key_count"), keysBefore + keys);
+        EXPECT_EQ(serverCount("gem_count"), gemsBefore + gems);
+        EXPECT_EQ(data->getUserKey(), serverCount("key_count"));
+        EXPECT_EQ(data->getUserGem(), serverCount("gem_count"));
+    }
 }
 
 TEST_F(PurchaseTest, KilledBeforeTheReceiptWasSentIsGrantedOnceAtTheNextStart) {

@@ -69,9 +69,7 @@ void writePricedBook(const std::filesystem::path& file) {
 GameServerProcess::GameServerProcess(Content content) : data_(folder_.path()), content_(content) {
     const std::filesystem::path sample = std::filesystem::path(STORYLOOM_SOURCE_DIR) / "backend/sample-data";
     std::filesystem::copy_file(sample / "book_list.json", data_ / "book_list.json");
-    nlohmann::json config = nlohmann::json::parse(readFile(sample / "game_config.json"));
-    config["iap_products"][kComboProduct] = {{"keys", kComboKeys}, {"diamonds", kComboDiamonds}};
-    std::ofstream(data_ / "game_config.json") << config.dump(2);
+    std::filesystem::copy_file(sample / "game_config.json", data_ / "game_config.json");
     writeSettings(false);
     if (content_ == Content::pricedBook) writePricedBook(data_ / "content/common/1.0.0/book_1.en");
     start();

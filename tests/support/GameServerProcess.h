@@ -24,7 +24,7 @@ inline constexpr const char* kTestSocialSecret = "test-social-secret";
 // a new player starts with 10 diamonds and 5 keys (the sample configuration).
 inline constexpr int kPaidChoiceGems = 4;
 inline constexpr int kDearChoiceGems = 50;
-// The sample configuration's store products, and a combo offer besides.
+// The sample configuration's first-time combo offer.
 inline constexpr const char* kComboProduct = "combo.mirel.iap";
 inline constexpr int kComboKeys = 10;
 inline constexpr int kComboDiamonds = 30;
