@@ -2,8 +2,11 @@
 // packages the build makes from them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 
 #include "content/LocalizationData.h"
 #include "platform/json/JsonReader.h"
@@ -78,6 +81,37 @@ TEST(ContentFiles, BothLanguagesHoldEveryKeyWithText) {
     for (auto& [k, v] : en) enKeys.insert(k);
     for (auto& [k, v] : pt) ptKeys.insert(k);
     EXPECT_EQ(enKeys, ptKeys);
+}
+
+// Keys the game's code names as literals: a key added in code but not in the tables would show
+// the raw key on a button.
+std::set<std::string> keysNamedInCode() {
+    static const std::regex call(R"re((?:localized|GetLocalizedValue)\("([A-Za-z0-9_]+)")re");
+    std::set<std::string> keys;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(STORYLOOM_SOURCE_DIR "/src")) {
+        const auto ext = entry.path().extension();
+        if (ext != ".cpp" && ext != ".h") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string code = text.str();
+        for (std::sregex_iterator m(code.begin(), code.end(), call), end; m != end; ++m)
+            keys.insert((*m)[1]);
+    }
+    return keys;
+}
+
+TEST(ContentFiles, EveryKeyTheCodeNamesHasTextInBothLanguages) {
+    BuiltInResources& assets = BuiltInResources::shared();
+    auto en = tableOf(*assets.loadText("Language/language_en"));
+    auto pt = tableOf(*assets.loadText("Language/language_pt"));
+    const auto keys = keysNamedInCode();
+    EXPECT_GE(keys.size(), 20u) << "the scan no longer finds the game's lookups";
+    for (const std::string& key : keys) {
+        EXPECT_FALSE(en[key].empty()) << key;
+        EXPECT_FALSE(pt[key].empty()) << key;
+    }
 }
 
 TEST(ContentFiles, NamesListHasOneNamePerLine) {
