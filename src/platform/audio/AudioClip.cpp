@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
-#include <condition_variable>
 #include <mutex>
 
 #include "platform/core/portable/Threads.h"
@@ -11,28 +10,9 @@
 namespace sl {
 namespace {
 
-// Clips decode two at a time however many a scene loads, so decoding never crowds the cores.
-class DecodeSlots {
-  public:
-    void acquire() {
-        std::unique_lock lock(mutex_);
-        freed_.wait(lock, [this] { return free_ > 0; });
-        --free_;
-    }
-    void release() {
-        {
-            std::lock_guard lock(mutex_);
-            ++free_;
-        }
-        freed_.notify_one();
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable freed_;
-    int free_ = 2;
-};
-DecodeSlots decodeSlots;
+// Clips decode one at a time: the mixer sets up its decoders lazily and not thread-safely, so
+// two loads at once can find a decoder half set up ("Unrecognized audio format").
+std::mutex decodeLock;
 
 }  // namespace
 
@@ -51,10 +31,9 @@ void AudioClip::decodeAhead(std::shared_future<bool> deviceOpen) {
     decoding_ = portable::runAsync([bytes = bytes_, deviceOpen] {
                     Decoded d;
                     if (!deviceOpen.get()) return d;
-                    decodeSlots.acquire();
+                    std::lock_guard lock(decodeLock);
                     d.chunk = Mix_LoadWAV_RW(
                         SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
-                    decodeSlots.release();
                     if (!d.chunk) d.error = Mix_GetError();
                     SDL_TLSCleanup();  // the error text SDL keeps for this thread
                     return d;

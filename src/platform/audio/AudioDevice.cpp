@@ -67,6 +67,10 @@ bool AudioDevice::open() {
         return false;
     }
     Mix_AllocateChannels(channelCount);
+    // SDL picks its sample converters lazily, unguarded; do it here, before clips decode on
+    // workers while music streams convert on the main thread.
+    SDL_AudioCVT warmUp;
+    SDL_BuildAudioCVT(&warmUp, AUDIO_S16SYS, 2, 22050, AUDIO_F32SYS, 2, 44100);
     openedHow_ = fmt::format("sound device open ({})", SDL_GetCurrentAudioDriver());
     return true;
 }
