@@ -40,7 +40,8 @@ class SocialLoginProvider {
 
 class LocalSocialLogin final : public SocialLoginProvider {
   public:
-    // The development secret the sample server ships with; real servers set their own.
+    // Used when the settings name none; a server with its own secret refuses this one's
+    // proofs (scripts/play hands the local server's secret over).
     static constexpr const char* defaultSecret = "storyloom-desktop-social-login-secret";
 
     // `folder`: where the stable id lives ("social_login_id" in it).
