@@ -156,7 +156,7 @@ Routine VNManager::startGame(int desID) {
     co_await EndOfFrame{};
     if (!dialogController) co_return;
     lastIndex_ = -1;
-    dialogController->GoToActionByID(desID);
+    dialogController->ResumeAtActionByID(desID);
     started_ = true;
 }
 

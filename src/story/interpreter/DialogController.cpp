@@ -180,6 +180,18 @@ void DialogController::GoToActionByID(int desID) {
     GoToActionByIndex(GetActionIndexbyDesID(desID));
 }
 
+void DialogController::ResumeAtActionByID(int desID) {
+    if (!hasRows()) return;
+    const auto& rows = chapterScript_->Script().actionList;
+    for (int i = GetActionIndexbyDesID(desID) - 1; i >= 0; --i) {
+        if (rows[i].action.background.changesPicture()) {
+            loadBackgroundImage(rows[i].action.background);
+            break;
+        }
+    }
+    GoToActionByID(desID);
+}
+
 void DialogController::GoToActionByIndex(int index) {
     if (!hasRows()) return;
     setCurrentActionIndex(index);

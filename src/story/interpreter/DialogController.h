@@ -85,6 +85,9 @@ class DialogController : public Component {
     // Follows the default link when it leads to a later row; otherwise switches auto play off.
     void NextAction();
     void GoToActionByID(int desID);
+    // Enters a row to resume at, first showing the background of the nearest row before it
+    // that names one, so a row that keeps the current picture is not shown on an empty one.
+    void ResumeAtActionByID(int desID);
     void GoToActionByIndex(int index);
     // Enters the row at the index the text names when it is a decimal integer of 0 or more.
     void GoToActionByIndex(std::string_view indexText);

@@ -86,6 +86,17 @@ TEST(Backgrounds, OnlyANamedPictureAmongTheResourcesReplacesTheBackground) {
     EXPECT_EQ(s.resources.asked, (std::vector<std::string>{"forest", "not_in_the_chapter"}));
 }
 
+TEST(Backgrounds, AResumedRowThatKeepsThePictureShowsTheLastOneNamedBeforeIt) {
+    StoryScene s;
+    s.play("walk.json");
+    Sprite forest;
+    forest.pixelsPerUnit = 42;
+    s.resources.content[{ChapterResourceType::BackgroundImage, "forest"}] = forest;
+    s.controller->ResumeAtActionByID(2);  // "bg_image": keep, after row 1's forest
+    EXPECT_EQ(s.currentDesID(), 2);
+    EXPECT_EQ(s.background->sprite().pixelsPerUnit, 42);
+}
+
 TEST(Backgrounds, ContentThatIsNotAPictureKeepsTheBackground) {
     LogRecorder log;
     StoryScene s;
