@@ -10,7 +10,7 @@
 #include "story/data/GamePlayerStore.h"
 #include "story/data/PlayerDataKeys.h"
 #include "story/interpreter/DialogController.h"
-#include "text/support/TempFolder.h"
+#include "support/TempFolder.h"
 #include "text/support/TextFixture.h"
 
 namespace sl {
@@ -209,7 +209,7 @@ class NameSubstitution : public TextFixture {
                            .addComponent<DialogController>();
     }
 
-    test::TempFolder folder;
+    testing::TempFolder folder{"storyloom-text"};
     PreferenceStore prefs;
     DialogController* interpreter = nullptr;
 };
