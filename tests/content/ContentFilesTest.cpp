@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "content/LocalizationData.h"
+#include "monetization/notifications/NotificationData.h"
 #include "platform/json/JsonReader.h"
 #include "platform/package/BuiltInResources.h"
 #include "platform/package/Package.h"
@@ -127,44 +128,6 @@ TEST(ContentFiles, NamesListHasOneNamePerLine) {
     EXPECT_GE(count, 30);
 }
 
-// The reminder file's shape, as the notification manager reads it.
-struct Message {
-    std::string title, content, image_name;
-    template <class V>
-    static void describe(V& v) {
-        v("title", &Message::title);
-        v("content", &Message::content);
-        v("image_name", &Message::image_name);
-    }
-};
-struct ChapterList {
-    std::string chapter_id;
-    std::vector<Message> notification_message_list;
-    template <class V>
-    static void describe(V& v) {
-        v("chapter_id", &ChapterList::chapter_id);
-        v("notification_message_list", &ChapterList::notification_message_list);
-    }
-};
-struct BookList {
-    std::string book_id;
-    std::vector<ChapterList> chapter_list;
-    template <class V>
-    static void describe(V& v) {
-        v("book_id", &BookList::book_id);
-        v("chapter_list", &BookList::chapter_list);
-    }
-};
-struct NotificationData {
-    std::string language;
-    std::vector<BookList> book_list;
-    template <class V>
-    static void describe(V& v) {
-        v("language", &NotificationData::language);
-        v("book_list", &NotificationData::book_list);
-    }
-};
-
 TEST(ContentFiles, RemindersCoverEveryReleasedChapter) {
     auto text = BuiltInResources::shared().loadText("notification/notification_en");
     ASSERT_TRUE(text);
@@ -175,7 +138,7 @@ TEST(ContentFiles, RemindersCoverEveryReleasedChapter) {
     EXPECT_EQ(data->book_list[0].book_id, "1");
     ASSERT_EQ(data->book_list[0].chapter_list.size(), 3u);
     for (const ChapterList& c : data->book_list[0].chapter_list)
-        for (const Message& m : c.notification_message_list) {
+        for (const NotificationMessageList& m : c.notification_message_list) {
             EXPECT_FALSE(m.title.empty());
             EXPECT_FALSE(m.content.empty());
             EXPECT_FALSE(m.image_name.empty());

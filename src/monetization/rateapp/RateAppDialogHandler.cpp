@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/net/HttpTypes.h"
 #include "platform/render/AlphaGroup.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/OpenUrl.h"
@@ -19,22 +20,6 @@
 #include "story/interpreter/DialogController.h"
 
 namespace sl {
-namespace {
-
-// Percent-encodes everything but the unreserved characters, so the identifier cannot change
-// what the link points at.
-std::string encoded(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~')
-            out += static_cast<char>(c);
-        else
-            out += fmt::format("%{:02X}", c);
-    }
-    return out;
-}
-
-}  // namespace
 
 void RateAppDialogHandler::awake() {
     if (!canvasGroup) {
@@ -97,8 +82,9 @@ Result<std::string> RateAppDialogHandler::storeLink() const {
     std::string link = storeLinkForm;
     if (link.rfind("https://", 0) != 0 && link.rfind("http://", 0) != 0)
         return Error{"the store link \"" + link + "\" is not a web address"};
+    // Encoded, so the identifier cannot change where the link points.
     std::size_t at = link.find("{package}");
-    if (at != std::string::npos) link.replace(at, 9, encoded(AppPackageName));
+    if (at != std::string::npos) link.replace(at, 9, urlEncode(AppPackageName));
     return link;
 }
 
