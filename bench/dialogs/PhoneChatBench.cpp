@@ -58,7 +58,9 @@ std::unique_ptr<sl::Node> busyChatScene() {
         if (at != std::string::npos) scene.replace(at, from.size(), to);
     };
     patch(R"("prefab": "chat")", R"("size": 5)", R"("size": 32)");
-    patch(R"("type": "IMDialogSystem")", R"("pushDistance": 300)", R"("pushDistance": 40)");
+    // Bubbles stacked 40 apart whatever their height, so that all 30 stand on screen.
+    patch(R"("type": "IMDialogSystem")", R"("pushDistance": 300)",
+          R"("pushDistance": 40, "bubbleGap": -10000)");
     patch(R"("type": "IMDialogSystem")", R"("recycleAbove": 500)", R"("recycleAbove": 5000)");
     auto document = sl::parseTemplate(scene, "GamePlayScene");
     if (!document) return nullptr;

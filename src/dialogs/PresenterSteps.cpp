@@ -1,6 +1,8 @@
 #include "dialogs/PresenterSteps.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "dialogs/DialogRouter.h"
 #include "dialogs/choices/ChoiceButton.h"
@@ -73,6 +75,32 @@ Vec2 PictureChoiceLayout::place(int count, int index, const ImageChoice& choice,
     if (own || index < 0 || index >= count || count < 1)
         return {static_cast<float>(choice.positionX), static_cast<float>(choice.positionY)};
     return DefaultChoicePosition[count - 1][index] + ChoicePositionCenter;
+}
+
+float PictureChoiceLayout::fittingScale(const std::vector<Node*>& pictures, float scale,
+                                        float grow) {
+    // Never smaller than this share of the wanted scale: pictures on the same spot stay visible.
+    constexpr float smallest = 0.4f;
+    constexpr float air = 8;  // units between two pictures at the least
+    auto middle = [](const Node& n) {
+        return n.localPosition() + Vec2{(0.5f - n.pivot().x) * n.size().x,
+                                        (0.5f - n.pivot().y) * n.size().y};
+    };
+    float fit = scale;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        for (std::size_t j = i + 1; j < pictures.size(); ++j) {
+            const Node& a = *pictures[i];
+            const Node& b = *pictures[j];
+            Vec2 apart = middle(a) - middle(b);
+            float w = (a.size().x + b.size().x) / 2, h = (a.size().y + b.size().y) / 2;
+            if (w <= 0 || h <= 0) continue;
+            // Apart side by side or one above the other; one of the two grown by `grow`.
+            float room =
+                std::max((std::abs(apart.x) - air) / w, (std::abs(apart.y) - air) / h) - grow / 2;
+            fit = std::min(fit, room);
+        }
+    }
+    return std::max(fit, scale * smallest);
 }
 
 }  // namespace sl

@@ -3,6 +3,7 @@
 // in or shrink away, and filling a picture choice from its script record.
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "story/script/ScriptRecords.h"
@@ -36,6 +37,10 @@ struct PictureChoiceLayout {
     Vec2 ChoicePositionCenter{0, 200};
     // Where choice `index` of `count` goes.
     Vec2 place(int count, int index, const ImageChoice& choice, bool honourCustomPosition) const;
+    // The scale, at most `scale`, at which none of the placed pictures overlaps another, even
+    // while one of them is highlighted (`grow` larger): the fixed places were drawn for
+    // pictures of some size, and a larger picture would cover its neighbour.
+    static float fittingScale(const std::vector<Node*>& pictures, float scale, float grow);
 };
 
 }  // namespace sl

@@ -40,7 +40,7 @@ struct RowSettings {
         field, prompt, randomButton, confirmButton, keyboard, background, title, content,
         replayButton, continueButton, frame, hotspots, pictures;
     // built-in templates
-    std::string buttonPrefab, textChoiceButton, textChoiceButtonGem, textChoiceButtonPercentage,
+    std::string buttonPrefab, priceTag, textChoiceButton, textChoiceButtonGem, textChoiceButtonPercentage,
         textChoiceButtonGemPercentage;
     std::string placeholder;
     std::vector<float> animateStartPositionLeft, animateStartPositionRight, characterFrame;
@@ -48,7 +48,7 @@ struct RowSettings {
     float showDuration = 6;
     float characterScale = 55;
     float animationLength = 0.3f, textChoiceAnimationLength = 0.25f, textChoiceSpacing = 140;
-    float pushDistance = 300, recycleAbove = 1000;
+    float pushDistance = 300, bubbleGap = 90, recycleAbove = 1000;
 
     template <class V>
     static void describe(V& v) {
@@ -81,6 +81,7 @@ struct RowSettings {
         v("hotspots", &S::hotspots);
         v("pictures", &S::pictures);
         v("buttonPrefab", &S::buttonPrefab);
+        v("priceTag", &S::priceTag);
         v("textChoiceButton", &S::textChoiceButton);
         v("textChoiceButtonGem", &S::textChoiceButtonGem);
         v("textChoiceButtonPercentage", &S::textChoiceButtonPercentage);
@@ -96,6 +97,7 @@ struct RowSettings {
         v("textChoiceAnimationLength", &S::textChoiceAnimationLength);
         v("textChoiceSpacing", &S::textChoiceSpacing);
         v("pushDistance", &S::pushDistance);
+        v("bubbleGap", &S::bubbleGap);
         v("recycleAbove", &S::recycleAbove);
     }
     // The given duration, or the presenter's own default.
@@ -125,6 +127,13 @@ void onClick(Node& node, const std::string& path, std::string_view what,
     if (Button* button = at<Button>(node, path, what)) button->onClick.add(std::move(action));
 }
 
+void setPictures(PictureChoiceMaker& pictures, const RowSettings& s, std::string_view what) {
+    pictures.characterScale = s.characterScale;
+    pictures.characterFrame = vec(s.characterFrame, pictures.characterFrame);
+    pictures.priceTag = builtInTemplate(s.priceTag, what);
+    pictures.priceTagContext.assets = &BuiltInResources::shared();
+}
+
 Status makeImageChoice(Node& node, const ComponentSpec& spec, const TemplateContext&) {
     auto s = spec.read<RowSettings>();
     if (!s) return Error{s.error()};
@@ -132,8 +141,7 @@ Status makeImageChoice(Node& node, const ComponentSpec& spec, const TemplateCont
     if (!made) return Error{made.error()};
     ImageChoiceDialog* d = *made;
     d->animationDuration = s->duration(d->animationDuration);
-    d->pictures.characterScale = s->characterScale;
-    d->pictures.characterFrame = vec(s->characterFrame, d->pictures.characterFrame);
+    setPictures(d->pictures, *s, "ImageChoiceDialog");
     TemplateLinks::on(node).add([d, &node, s = *s] {
         const char* what = "ImageChoiceDialog";
         d->dialogBackground = at<AlphaGroup>(node, s.backdrop, what);
@@ -158,6 +166,7 @@ Status makeIM(Node& node, const ComponentSpec& spec, const TemplateContext&) {
     d->textChoiceAnimationLength = s->textChoiceAnimationLength;
     d->textChoiceSpacing = s->textChoiceSpacing;
     d->pushDistance = s->pushDistance;
+    d->bubbleGap = s->bubbleGap;
     d->recycleAbove = s->recycleAbove;
     auto& t = d->choiceTemplates;
     const char* what = "IMDialogSystem";
@@ -198,8 +207,7 @@ Status makeCG(Node& node, const ComponentSpec& spec, const TemplateContext&) {
     if (!made) return Error{made.error()};
     CGInteractiveDialog* d = *made;
     d->animationDuration = s->duration(d->animationDuration);
-    d->pictures.characterScale = s->characterScale;
-    d->pictures.characterFrame = vec(s->characterFrame, d->pictures.characterFrame);
+    setPictures(d->pictures, *s, "CGInteractiveDialog");
     TemplateLinks::on(node).add([d, &node, s = *s] {
         d->contentText = at<MessageBoxText>(node, s.contentText, "CGInteractiveDialog");
     });

@@ -3,16 +3,18 @@
 // presenters that templates name, with their settings (node references are paths from the
 // component's node, see NodePath.h; Vec2 values are [x, y]):
 //   ImageChoiceDialog   dialogType, backdrop, submitButton, gemBadge, gemLabel, contentText;
-//                       animationDuration, characterScale, characterFrame
+//                       animationDuration, characterScale, characterFrame, priceTag (a
+//                       built-in template)
 //   IMDialogSystem      dialogType, messageBoxHolderLeft/Right, textButtonParent, boxPool,
 //                       frame (the phone, an alpha group);
 //                       animateStartPositionLeft/Right; animationLength,
 //                       textChoiceAnimationLength, textChoiceSpacing, pushDistance,
-//                       recycleAbove; textChoiceButton, textChoiceButtonGem,
+//                       bubbleGap, recycleAbove; textChoiceButton, textChoiceButtonGem,
 //                       textChoiceButtonPercentage, textChoiceButtonGemPercentage
 //   InteractiveDialog   dialogType, buttonPrefab (a built-in template), hotspotParent;
 //                       animationDuration
-//   CGInteractiveDialog dialogType, contentText; animationDuration, characterScale
+//   CGInteractiveDialog dialogType, contentText; animationDuration, characterScale,
+//                       characterFrame, priceTag
 //   InteractiveRows     dialogType, hotspots, pictures (the two presenters it hands rows to)
 //   RelationshipDialog  dialogType, banner, label; animationDuration, showDuration
 //   TextfieldDialog     dialogType, box, field, prompt, randomButton, confirmButton,

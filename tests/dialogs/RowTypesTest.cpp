@@ -19,6 +19,8 @@
 #include "dialogs/notices/TextfieldDialog.h"
 #include "platform/core/Log.h"
 #include "platform/render/AlphaGroup.h"
+#include "platform/richtext/RichTextLabel.h"
+#include "support/NodeRects.h"
 #include "text/boxes/GenericMessageBox.h"
 
 namespace sl::dialogtest {
@@ -116,6 +118,44 @@ TEST(ImageChoice, SelectingDimsTheOthersShowsThePriceAndConfirmTakesTheChoice) {
     EXPECT_EQ(GamePlayerStore::loadPlayerData("drink", 1, 1), "tea");
 }
 
+TEST(ImageChoice, LargePicturesShrinkUntilNoneCoversAnotherAndAPaidOneShowsItsPrice) {
+    RowTypeStage stage;
+    // Three pictures as large as the scene's dress-up previews, in the fixed places for three.
+    for (int obj : {1, 2, 3}) {
+        std::string name = fmt::format("image_choice_{}", obj);
+        stage.addPicture(ChapterResourceType::ButtonPrefab, name);
+        auto make = stage.resources.makers[{ChapterResourceType::ButtonPrefab, name}];
+        stage.resources.makers[{ChapterResourceType::ButtonPrefab, name}] = [make] {
+            auto node = make();
+            node->setSize({420, 630});
+            return node;
+        };
+    }
+    stage.play(rows(4, "\"image_choice\":[" + pictureChoice(1, 10, 1) + "," + pictureChoice(2, 20, 2) +
+                           "," + pictureChoice(3, 30, 3, 15) + "]"));
+    auto* dialog = stage.presenter<ImageChoiceDialog>();
+    const auto& shown = dialog->onScreenChoiceButton();
+    ASSERT_EQ(shown.size(), 3u);
+    stage.runSeconds(1);
+    for (ImageChoiceButton* selected : shown) {
+        dialog->SelectButton(*selected);
+        stage.runSeconds(0.5);
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(testing::overlap(testing::drawnBox(shown[i]->node()),
+                                              testing::drawnBox(shown[j]->node())))
+                    << "pictures " << i + 1 << " and " << j + 1;
+    }
+    auto priceOf = [](ImageChoiceButton* picture) -> std::string {
+        Node* tag = picture->node().find("PictureChoicePrice");
+        Node* price = tag ? tag->find("price") : nullptr;
+        return price ? price->getComponent<RichTextLabel>()->text() : "";
+    };
+    EXPECT_EQ(priceOf(shown[2]), "15") << "the cost is on the picture before it is selected";
+    EXPECT_EQ(priceOf(shown[0]), "");
+    EXPECT_EQ(priceOf(shown[1]), "");
+}
+
 TEST(ImageChoice, AMissingPictureIsLeftOutAndWithoutAnyTheRowGoesOn) {
     RowTypeStage stage;
     stage.addPicture(ChapterResourceType::ButtonPrefab, "image_choice_2");
@@ -202,6 +242,40 @@ TEST(PhoneChat, TheNameShowsWhenTheSenderOrTheSideChanges) {
         stage.controller->NextAction();
     }
     EXPECT_EQ(plates, (std::vector<std::string>{"Theo", "", "Theo", "Ava"}));
+}
+
+TEST(PhoneChat, ATallBubbleIsPushedFarEnoughThatItClearsTheNextSendersPlate) {
+    RowTypeStage stage;
+    const std::string tall =
+        "Classic Lantern Street. My friend Ines runs a bookshop two streets down and needs "
+        "help, and she asked me this morning whether I knew anybody. Interested?";
+    std::string script = R"({"book_id":1,"chapter_id":1,"actionList":[)";
+    const std::pair<int, std::string> lines[] = {
+        {11, "Theo"}, {10, "Ava"}, {11, "Theo"}, {10, "Ava"}};
+    for (int i = 0; i < 4; ++i)
+        script += fmt::format(R"({}{{"des_id":{},"next_des_id":{},"action":{{"dialog":[{{"type_id":{},"title":"{}","content":"{}"}}]}}}})",
+                              i ? "," : "", i + 1, i + 2, lines[i].first, lines[i].second,
+                              i % 2 ? "Short." : tall);
+    script += R"(,{"des_id":5,"next_des_id":5,"action":{"dialog":[{"type_id":2,"title":"","content":"After."}]}}]})";
+    stage.play(script);
+    auto* chat = stage.presenter<IMDialogSystem>();
+    chat->recycleAbove = 100000;
+    for (int i = 0; i < 3; ++i) {
+        stage.runSeconds(1);
+        stage.controller->NextAction();
+    }
+    stage.runSeconds(1);
+    const auto& shown = chat->onScreenMessageBox();
+    ASSERT_EQ(shown.size(), 4u);
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        RectF older = testing::drawnBox(shown[i - 1]->node());
+        RectF newer = testing::drawnBox(shown[i]->node());
+        EXPECT_FALSE(testing::overlap(older, newer))
+            << "bubble " << i << " (tail at " << older.y << ") runs into bubble " << i + 1
+            << " (plate up to " << newer.y + newer.h << ")";
+    }
+    float shortStep = shown[1]->node().localPosition().y - shown[2]->node().localPosition().y;
+    EXPECT_FLOAT_EQ(shortStep, chat->pushDistance) << "below a short bubble the fixed step stands";
 }
 
 TEST(PhoneChat, ABubblePushedPastTheTopGoesBackToThePool) {

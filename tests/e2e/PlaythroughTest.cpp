@@ -65,6 +65,7 @@ TEST(Playthrough, TheFirstChoicesLeadThroughLeosSongToTheSleepover) {
     EXPECT_EQ(row(20).type, "aside_dialog");
     EXPECT_EQ(row(10).type, "background_dialog");
     EXPECT_EQ(row(480).type, "chapter_complete_dialog");
+    EXPECT_EQ(row(480).title, "Chapter 1") << "the end box names the chapter it closes";
 }
 
 TEST(Playthrough, TheSecondChoicesLeadPastTheSongToMayasKeys) {
@@ -103,6 +104,7 @@ TEST(Playthrough, ThePortugueseChapterPlaysToItsEndRow) {
     ASSERT_FALSE(play.lines.empty());
     EXPECT_EQ(play.rows().back().desID, 480);
     EXPECT_EQ(play.rows().back().type, "chapter_complete_dialog");
+    EXPECT_EQ(play.rows().back().title, "Capítulo 1");
 }
 
 TEST(Playthrough, ScreenshotsOfFiveRowsShowTheStage) {

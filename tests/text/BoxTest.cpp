@@ -125,14 +125,21 @@ TEST_F(Boxes, SwitchingOnStartsEmptyAndCollapsed) {
     EXPECT_FLOAT_EQ(bodyOf(box).size().y, 0);
 }
 
-TEST_F(Boxes, ChatBubbleSwitchesItsTitleOffWhenThereIsNone) {
-    auto& box = buildBox<IMMessageBox>(*stage);
-    box.node().setActive(true);
-    box.SetTitle("");
-    EXPECT_FALSE(box.titleText->node().activeSelf());
-    box.SetTitle("Leo");
-    EXPECT_TRUE(box.titleText->node().activeSelf());
-    EXPECT_EQ(box.titleText->TextLabel()->text(), "Leo");
+TEST_F(Boxes, AnEmptyTitleShowsNoPlateWhetherShownOrSet) {
+    auto& speech = buildBox<GenericMessageBox>(*stage);
+    auto& chat = buildBox<IMMessageBox>(*stage);
+    for (GenericMessageBox* box : {&speech, static_cast<GenericMessageBox*>(&chat)}) {
+        box->node().setActive(true);
+        box->Show("Words", "");
+        EXPECT_FALSE(box->titleText->node().activeSelf()) << "a name not entered yet";
+        box->Show("Words", "Leo");
+        EXPECT_TRUE(box->titleText->node().activeSelf());
+        EXPECT_EQ(box->titleText->TextLabel()->text(), "Leo");
+        box->SetTitle("");
+        EXPECT_FALSE(box->titleText->node().activeSelf());
+        box->SetTitle("Mia");
+        EXPECT_TRUE(box->titleText->node().activeSelf());
+    }
 }
 
 TEST_F(Boxes, RevealCallbackComesThroughShow) {

@@ -70,7 +70,7 @@ void IMDialogSystem::DoDialogAction(const DialogActionType& row) {
 
     if (!IsActive()) fadeFrame(true);
     hideButtons();
-    pushMessageboxUp(pushDistance);
+    pushMessageboxUp(pushStep());
     if (MessageBox* box = takeBubble())
         showBubble(*box, title, showName ? title : std::string());
     else
@@ -136,6 +136,12 @@ void IMDialogSystem::showBubble(MessageBox& box, const std::string& title,
     tweens().kill(&bubble);
     tweens().moveLocal(bubble, to, animationLength).setEase(Ease::outCubic);
     bubble.setAsLastSibling();
+}
+
+float IMDialogSystem::pushStep() const {
+    if (onScreenMessageBox_.empty()) return pushDistance;
+    auto* newest = dynamic_cast<const GenericMessageBox*>(onScreenMessageBox_.back());
+    return newest ? std::max(pushDistance, newest->Height() + bubbleGap) : pushDistance;
 }
 
 void IMDialogSystem::pushMessageboxUp(float distance) {

@@ -38,8 +38,11 @@ class IMDialogSystem : public TapDialog, public IChoiceButtonSource {
     float textChoiceAnimationLength = 0.25f;
     // Distance between the tops of two stacked choice buttons.
     float textChoiceSpacing = 140;
-    // How far each new row pushes the bubbles up, and the height past which they are recycled.
+    // How far each new row pushes the bubbles up at least, and the height past which they are
+    // recycled. A bubble taller than the step is pushed further, so that its tail clears the
+    // next sender's name plate by `bubbleGap` (the plate's height and some air).
     float pushDistance = 300;
+    float bubbleGap = 90;
     float recycleAbove = 1000;
     TextChoiceTemplates choiceTemplates;
     MessageBoxPool* BoxPool = nullptr;
@@ -55,6 +58,8 @@ class IMDialogSystem : public TapDialog, public IChoiceButtonSource {
     // For a left row without a title, the player's stored name; otherwise the title.
     std::string getDialogTitle(const DialogActionType& row) const;
     void pushMessageboxUp(float distance);
+    // The step for the next row: at least pushDistance, more below a tall bubble.
+    float pushStep() const;
     void hideMessages();
     void hideButtons();
 

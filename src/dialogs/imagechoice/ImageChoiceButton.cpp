@@ -1,5 +1,6 @@
 #include "dialogs/imagechoice/ImageChoiceButton.h"
 
+#include "dialogs/PresenterSteps.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/render/Image.h"
@@ -43,6 +44,15 @@ void ImageChoiceButton::Dim() {
 
 void ImageChoiceButton::Dehighlight() {
     settle(OriginalScale, Color::white());
+}
+
+Vec2 fittedScale(const std::vector<ImageChoiceButton*>& pictures, Vec2 wanted) {
+    if (pictures.empty()) return wanted;
+    std::vector<Node*> nodes;
+    for (ImageChoiceButton* picture : pictures) nodes.push_back(&picture->node());
+    float grow = pictures.front()->HighlightedScaleIncreaseAmount.x;
+    float fit = PictureChoiceLayout::fittingScale(nodes, wanted.x, grow);
+    return wanted * (fit / wanted.x);
 }
 
 }  // namespace sl

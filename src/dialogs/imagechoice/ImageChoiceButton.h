@@ -37,4 +37,8 @@ class ImageChoiceButton : public ChoiceButton {
     std::vector<Image*> childrenImages_;
 };
 
+// The scale pictures stand at: `wanted`, or less where at their places they would cover each
+// other (one of them highlighted).
+Vec2 fittedScale(const std::vector<ImageChoiceButton*>& pictures, Vec2 wanted);
+
 }  // namespace sl

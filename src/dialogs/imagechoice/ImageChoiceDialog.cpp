@@ -66,21 +66,27 @@ void ImageChoiceDialog::DoDialogAction(const DialogActionType& line) {
     if (selectedButton_) hideSubmit();
 
     int count = static_cast<int>(line.image_choice.size());
+    std::vector<int> listPlace;  // each picture's place in the line's list, for its delay
     for (int i = 0; i < count; ++i) {
         const ImageChoice& choice = line.image_choice[i];
         ImageChoiceButton* picture = pictures.make(node(), line, choice, "ImageChoiceDialog");
         if (!picture) continue;
-        Node& n = picture->node();
-        picture->OriginalScale = buttonScale;
         PresenterSteps::fillPictureChoice(*picture, choice, imageChoiceAPIActionType);
+        pictures.addPriceTag(*picture);
         picture->onSelect = [this](ImageChoiceButton& b) { SelectButton(b); };
         onScreenChoiceButton_.push_back(picture);
         presses_.push_back(std::make_unique<Press>(*this, *picture));
-        tweens().kill(&n);
+        tweens().kill(&picture->node());
         picture->setClickable(false);
-        n.setLocalPosition(layout.place(count, i, choice, false));
-        PresenterSteps::growIn(tweens(), n, buttonScale, animationDuration,
-                               animationDuration * i * 0.5,
+        picture->node().setLocalPosition(layout.place(count, i, choice, false));
+        listPlace.push_back(i);
+    }
+    Vec2 scale = fittedScale(onScreenChoiceButton_, buttonScale);
+    for (std::size_t k = 0; k < onScreenChoiceButton_.size(); ++k) {
+        ImageChoiceButton* picture = onScreenChoiceButton_[k];
+        picture->OriginalScale = scale;
+        PresenterSteps::growIn(tweens(), picture->node(), scale, animationDuration,
+                               animationDuration * listPlace[k] * 0.5,
                                [picture] { picture->setClickable(true); });
     }
     if (contentText) PresenterSteps::growIn(tweens(), contentText->node(), {1, 1}, animationDuration, 0);

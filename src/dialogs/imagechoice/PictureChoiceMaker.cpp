@@ -11,6 +11,8 @@
 #include "platform/core/Node.h"
 #include "platform/input/Button.h"
 #include "platform/render/Image.h"
+#include "platform/richtext/RichTextLabel.h"
+#include "platform/template/Instantiate.h"
 #include "story/data/PlayerDataKeys.h"
 #include "story/interpreter/DialogController.h"
 #include "story/interpreter/IChapterResources.h"
@@ -126,6 +128,19 @@ ImageChoiceButton* PictureChoiceMaker::playerPicture(Node& parent,
     CharacterStage::changeLook(character, paid ? 1 : 0, paid ? 2 : 0);
     CharacterStage::sizePicturesToSprites(character);
     return &button;
+}
+
+void PictureChoiceMaker::addPriceTag(ImageChoiceButton& picture) const {
+    if (!priceTag || picture.RequiredGem() < 1 || picture.PaidedChoice()) return;
+    Node& frame = picture.node();
+    Node& tag = frame.addChild(instantiate(*priceTag, priceTagContext));
+    float bottom = -frame.pivot().y * frame.size().y;
+    tag.setLocalPosition({(0.5f - frame.pivot().x) * frame.size().x, bottom + tag.size().y / 2});
+    Node* price = tag.find("price");
+    if (auto* label = price ? price->getComponent<RichTextLabel>() : nullptr)
+        label->setText(fmt::format("{}", picture.RequiredGem()));
+    else
+        logWarning("Picture price tag \"{}\" has no \"price\" label", priceTag->name);
 }
 
 std::vector<ChapterResource> PictureChoiceMaker::requiredResources(

@@ -26,19 +26,26 @@ void CGInteractiveDialog::DoDialogAction(const DialogActionType& row) {
 
     auto& tweens = engine().service<TweenManager>();
     int count = static_cast<int>(row.image_choice.size());
+    std::vector<int> listPlace;  // each picture's place in the row's list, for its delay
     for (int i = 0; i < count; ++i) {
         const ImageChoice& choice = row.image_choice[i];
         ImageChoiceButton* button = pictures.make(node(), row, choice, "CGInteractiveDialog");
         if (!button) continue;
-        button->OriginalScale = buttonScale;
         PresenterSteps::fillPictureChoice(*button, choice, imageChoiceAPIActionType);
+        pictures.addPriceTag(*button);
         onScreenChoiceButton_.push_back(button);
         Node& n = button->node();
         tweens.kill(&n);
         button->setClickable(false);
         n.setLocalPosition(layout.place(count, i, choice, true));
-        PresenterSteps::growIn(tweens, n, buttonScale, animationDuration,
-                               animationDuration * i * 0.5,
+        listPlace.push_back(i);
+    }
+    Vec2 scale = fittedScale(onScreenChoiceButton_, buttonScale);
+    for (std::size_t k = 0; k < onScreenChoiceButton_.size(); ++k) {
+        ImageChoiceButton* button = onScreenChoiceButton_[k];
+        button->OriginalScale = scale;
+        PresenterSteps::growIn(tweens, button->node(), scale, animationDuration,
+                               animationDuration * listPlace[k] * 0.5,
                                [button] { button->setClickable(true); });
     }
     if (contentText)

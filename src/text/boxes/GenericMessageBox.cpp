@@ -54,10 +54,7 @@ float GenericMessageBox::Height() const {
 
 void GenericMessageBox::Show(std::string content, std::string title,
                              std::function<void()> callback) {
-    if (titleText) {
-        titleText->ShowText(std::move(title));
-        fitTitle();
-    }
+    showTitle(std::move(title));
     if (contentText) contentText->ShowText(std::move(content), std::move(callback));
     if (background) {
         background->boxHeight = static_cast<int>(Height());
@@ -77,7 +74,17 @@ void GenericMessageBox::ClearContent() {
 }
 
 void GenericMessageBox::SetTitle(std::string title) {
+    showTitle(std::move(title));
+}
+
+// No name, no plate: an empty plate reads as a speaker whose name was lost.
+void GenericMessageBox::showTitle(std::string title) {
     if (!titleText) return;
+    titleText->node().setActive(!title.empty());
+    if (title.empty()) {
+        titleText->HideText();
+        return;
+    }
     titleText->ShowText(std::move(title));
     fitTitle();
 }
@@ -90,17 +97,6 @@ void GenericMessageBox::SetDirection(bool left) {
         contentText->node().setLocalPosition(left ? contentTextPosition_Left
                                                   : contentTextPosition_Right);
     if (background) background->SetDirection(left);
-}
-
-void IMMessageBox::SetTitle(std::string title) {
-    if (!titleText) return;
-    if (title.empty()) {
-        titleText->node().setActive(false);
-        return;
-    }
-    titleText->node().setActive(true);
-    titleText->ShowText(std::move(title));
-    fitTitle();
 }
 
 }  // namespace sl

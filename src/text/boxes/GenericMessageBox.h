@@ -1,7 +1,8 @@
 #pragma once
 // A speech bubble: a body that grows to the height of its text, the text revealed through
 // its MessageBoxText, and an optional title (the speaker's name), mirrored for speakers on
-// the left or the right. Each time its node becomes active it starts empty and collapsed.
+// the left or the right; an empty title shows no plate. Each time its node becomes active it
+// starts empty and collapsed.
 #include <functional>
 #include <string>
 
@@ -30,7 +31,7 @@ class GenericMessageBox : public MessageBox {
     void Show(std::string content, std::string title, std::function<void()> callback = {}) override;
     void Hide() override;
     void ClearContent() override;
-    virtual void SetTitle(std::string title);
+    void SetTitle(std::string title);
     void SetDirection(bool left);
 
     bool IsLeft() const { return isLeft_; }
@@ -47,6 +48,7 @@ class GenericMessageBox : public MessageBox {
     void fitTitle();
 
   private:
+    void showTitle(std::string title);
     void captureTitlePosition();
     void placeTitle();
 
@@ -58,10 +60,7 @@ class GenericMessageBox : public MessageBox {
     bool isLeft_ = true;
 };
 
-// The chat bubble: a missing title switches the title's node off.
-class IMMessageBox : public GenericMessageBox {
-  public:
-    void SetTitle(std::string title) override;
-};
+// The chat bubble: a type of its own, so that pools and templates can ask for one.
+class IMMessageBox : public GenericMessageBox {};
 
 }  // namespace sl
