@@ -61,8 +61,12 @@ std::string GameData::selectedBundleName() {
 }
 
 void GameData::awake() {
-    if (!claimInstance()) return;
-    logInfo("Server URL:{}", GAME_SERVER_URL());
+    claimInstance();
+}
+
+// Logged at start rather than on creation: the runtime sets the address after it adds us.
+void GameData::start() {
+    if (instance() == this) logInfo("Server URL:{}", GAME_SERVER_URL());
 }
 
 int32_t GameData::loadUserGemData() const {

@@ -122,6 +122,7 @@ class GameData : public PersistentSingleton<GameData> {
 
   protected:
     void awake() override;
+    void start() override;
     void onApplicationPause(bool paused) override;
     void onApplicationQuit() override;
 

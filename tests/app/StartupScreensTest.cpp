@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "content/LocalizationManager.h"
+#include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/AlphaGroup.h"
 #include "screens/DialogAnimation.h"
@@ -71,6 +72,20 @@ TEST(StartupScreens, TheAgreementButtonPressedTwiceAcceptsOnce) {
     for (const auto& dialog : game.seen) disconnected += dialog.title == "Disconnected";
     EXPECT_TRUE(showing(game, "loginDialog"));
     EXPECT_EQ(disconnected, 0) << "the login offer comes first, once";
+}
+
+// The runtime hands the address over after GameData is made; the log names the one in use.
+TEST(StartupScreens, TheLogNamesTheServerAddressInUse) {
+    testing::TempFolder folder("storyloom-startup-address");
+    testing::GameUnderTest game("http://127.0.0.1:9", folder.path(), [](Settings& s) {
+        s.autoAnswer = false;
+        s.offline = true;
+    });
+    LogRecorder log;
+    game.start();
+    game.engine.runFrames(2);
+    EXPECT_EQ(log.count("Server URL:http://127.0.0.1:9"), 1);
+    EXPECT_EQ(log.count("Server URL:127.0.0.1:8080"), 0);
 }
 
 }  // namespace
