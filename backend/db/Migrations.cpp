@@ -113,6 +113,12 @@ CREATE TABLE chapter_starts (
 );
 )sql";
 
+// 1: the chapter's own reset, 2: its book's; 0 once anything else is recorded on the chapter.
+// A reset that finds its own mark is a retry whose answer was lost.
+const char* const kFreshResets = R"sql(
+ALTER TABLE book_status ADD COLUMN fresh_reset INTEGER NOT NULL DEFAULT 0;
+)sql";
+
 const char* const kMigrationTable = R"sql(
 CREATE TABLE IF NOT EXISTS schema_migrations (
     version INTEGER PRIMARY KEY,
@@ -132,6 +138,7 @@ const std::vector<Migration>& schemaMigrations() {
     static const std::vector<Migration> list = {
         {1, "accounts, tokens, ledger, purchases, progress", kInitialSchema},
         {2, "chapters started since their last reset", kChapterStarts},
+        {3, "resets nothing has followed yet", kFreshResets},
     };
     return list;
 }

@@ -51,7 +51,7 @@ Status recordProgress(SqlSession& session, const std::string& userId, const User
     if (a.actionType == "book_start") {
         auto fresh = ChapterStartTable::start(session, userId, a.bookId, a.chapterId, now);
         if (!fresh) return Error{fresh.error()};
-        return success();
+        return BookStatusTable::clearFreshReset(session, userId, a.bookId, a.chapterId);
     }
     if (a.actionType == "book_reset") {
         if (auto st = ChapterStartTable::forgetBook(session, userId, a.bookId); !st) return st;
@@ -60,6 +60,27 @@ Status recordProgress(SqlSession& session, const std::string& userId, const User
     if (auto st = ChapterStartTable::forgetChapter(session, userId, a.bookId, a.chapterId); !st)
         return st;
     return BookStatusTable::resetChapter(session, userId, a.bookId, a.chapterId, now);
+}
+
+// Whether the paid start or reset was done already and nothing has been recorded since: the
+// request is a retry after a lost answer and answers "done" again without charging.
+Result<std::optional<Outcome>> alreadyDone(SqlSession& session, const std::string& userId,
+                                           const UserAction& a) {
+    Result<bool> done = false;
+    const char* message = "";
+    if (a.actionType == "book_start") {
+        done = ChapterStartTable::started(session, userId, a.bookId, a.chapterId);
+        message = "The chapter was started already.";
+    } else if (a.actionType == "chapter_reset") {
+        done = BookStatusTable::chapterResetIsFresh(session, userId, a.bookId, a.chapterId);
+        message = "The chapter was reset already.";
+    } else if (a.actionType == "book_reset") {
+        done = BookStatusTable::bookResetIsFresh(session, userId, a.bookId);
+        message = "The book was reset already.";
+    }
+    if (!done) return Error{done.error()};
+    if (!*done) return std::optional<Outcome>{};
+    return std::optional<Outcome>{Outcome{codes::done, message}};
 }
 
 }  // namespace
@@ -106,14 +127,12 @@ Result<Outcome> EconomyService::chargeKeys(const std::string& userId, const User
         if (!account) return Error{account.error()};
         if (!*account) return Error{"account " + userId + " is missing"};
         AccountRecord& acc = **account;
-        if (a.actionType == "book_start") {
-            // A started chapter resumes for free: a start retried after a lost answer is done.
-            auto started = ChapterStartTable::started(session, userId, a.bookId, a.chapterId);
-            if (!started) return Error{started.error()};
-            if (*started) {
-                outcome = {codes::done, "The chapter was started already."};
-                return AccountTable::update(session, acc);
-            }
+        // A started chapter resumes for free, and a retried start or reset is not paid twice.
+        auto done = alreadyDone(session, userId, a);
+        if (!done) return Error{done.error()};
+        if (*done) {
+            outcome = **done;
+            return AccountTable::update(session, acc);
         }
         if (!spendKeys(acc, config->chapterPrice, now, *config)) {
             outcome = {codes::notEnoughKeys, "Not enough keys."};

@@ -26,7 +26,7 @@ Status BookStatusTable::savePosition(SqlSession& session, const BookStatusRecord
         "ELSE book_status.game_hair_id END, "
         "game_outfit_id = CASE WHEN excluded.game_outfit_id <> '' THEN excluded.game_outfit_id "
         "ELSE book_status.game_outfit_id END, "
-        "updated_at = excluded.updated_at",
+        "fresh_reset = 0, updated_at = excluded.updated_at",
         {p.userId, std::int64_t{p.bookId}, std::int64_t{p.chapterId}, std::int64_t{p.chapterIndex},
          p.gameName, p.gameFaceId, p.gameHairId, p.gameOutfitId, now}));
 }
@@ -38,7 +38,7 @@ Status BookStatusTable::markCompleted(SqlSession& session, const std::string& us
         "is_completed_chapter, updated_at) VALUES ($1, $2, $3, 1, 1, $4) "
         "ON CONFLICT (user_id, book_id, chapter_id) DO UPDATE SET "
         "complete_count = book_status.complete_count + 1, is_completed_chapter = 1, "
-        "updated_at = excluded.updated_at",
+        "fresh_reset = 0, updated_at = excluded.updated_at",
         {userId, std::int64_t{bookId}, std::int64_t{chapterId}, now}));
 }
 
@@ -46,9 +46,10 @@ Status BookStatusTable::resetChapter(SqlSession& session, const std::string& use
                                      int chapterId, std::int64_t now) {
     return changed(session.execute(
         "INSERT INTO book_status (user_id, book_id, chapter_id, chapter_index, reset_count, "
-        "updated_at) VALUES ($1, $2, $3, 0, 1, $4) "
+        "fresh_reset, updated_at) VALUES ($1, $2, $3, 0, 1, 1, $4) "
         "ON CONFLICT (user_id, book_id, chapter_id) DO UPDATE SET chapter_index = 0, "
-        "reset_count = book_status.reset_count + 1, updated_at = excluded.updated_at",
+        "reset_count = book_status.reset_count + 1, fresh_reset = 1, "
+        "updated_at = excluded.updated_at",
         {userId, std::int64_t{bookId}, std::int64_t{chapterId}, now}));
 }
 
@@ -56,9 +57,39 @@ Status BookStatusTable::resetBook(SqlSession& session, const std::string& userId
                                   std::int64_t now) {
     return changed(session.execute(
         "UPDATE book_status SET is_completed_chapter = 0, reset_count = reset_count + 1, "
-        "chapter_index = CASE WHEN chapter_id = 1 THEN 0 ELSE -1 END, updated_at = $3 "
-        "WHERE user_id = $1 AND book_id = $2",
+        "chapter_index = CASE WHEN chapter_id = 1 THEN 0 ELSE -1 END, fresh_reset = 2, "
+        "updated_at = $3 WHERE user_id = $1 AND book_id = $2",
         {userId, std::int64_t{bookId}, now}));
+}
+
+Status BookStatusTable::clearFreshReset(SqlSession& session, const std::string& userId,
+                                        int bookId, int chapterId) {
+    return changed(session.execute(
+        "UPDATE book_status SET fresh_reset = 0 "
+        "WHERE user_id = $1 AND book_id = $2 AND chapter_id = $3 AND fresh_reset <> 0",
+        {userId, std::int64_t{bookId}, std::int64_t{chapterId}}));
+}
+
+Result<bool> BookStatusTable::chapterResetIsFresh(SqlSession& session, const std::string& userId,
+                                                  int bookId, int chapterId) {
+    auto rows = session.query(
+        "SELECT 1 FROM book_status WHERE user_id = $1 AND book_id = $2 AND chapter_id = $3 "
+        "AND fresh_reset = 1",
+        {userId, std::int64_t{bookId}, std::int64_t{chapterId}});
+    if (!rows) return Error{rows.error()};
+    return !rows->empty();
+}
+
+Result<bool> BookStatusTable::bookResetIsFresh(SqlSession& session, const std::string& userId,
+                                               int bookId) {
+    auto rows = session.query(
+        "SELECT COUNT(*), COALESCE(SUM(CASE WHEN fresh_reset = 2 THEN 1 ELSE 0 END), 0) "
+        "FROM book_status WHERE user_id = $1 AND book_id = $2",
+        {userId, std::int64_t{bookId}});
+    if (!rows) return Error{rows.error()};
+    if (rows->empty()) return false;
+    std::int64_t all = rows->front().integer(0), marked = rows->front().integer(1);
+    return all > 0 && all == marked;
 }
 
 Result<std::vector<BookStatusRecord>> BookStatusTable::forUser(SqlSession& session,

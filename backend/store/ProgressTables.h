@@ -35,6 +35,15 @@ struct BookStatusTable {
     // Every chapter back to "not started", the first one to its beginning.
     static Status resetBook(SqlSession& session, const std::string& userId, int bookId,
                             std::int64_t now);
+    // A reset stays fresh until something else is recorded on its chapter (a position, a
+    // start, a completion): a reset that finds itself fresh is a retry of the same reset.
+    static Status clearFreshReset(SqlSession& session, const std::string& userId, int bookId,
+                                  int chapterId);
+    static Result<bool> chapterResetIsFresh(SqlSession& session, const std::string& userId,
+                                            int bookId, int chapterId);
+    // Every chapter of the book still carries the book's reset (false for a book with none).
+    static Result<bool> bookResetIsFresh(SqlSession& session, const std::string& userId,
+                                         int bookId);
     static Result<std::vector<BookStatusRecord>> forUser(SqlSession& session,
                                                          const std::string& userId);
     // book id -> the highest completed chapter.

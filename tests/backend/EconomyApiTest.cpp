@@ -39,11 +39,20 @@ TEST_P(EconomyApi, ChapterActionsCostTheConfiguredKeysWithALedgerRow) {
     EXPECT_EQ(ledger[4].createdAt, kStartTime);
 }
 
+// The position the game saves when a chapter (re)starts.
+Fields position(int chapter, int row = 0) {
+    return {{"book_id", "1"}, {"chapter_id", std::to_string(chapter)},
+            {"chapter_index", std::to_string(row)}};
+}
+
 TEST_P(EconomyApi, ShortOfKeysAnswers104AndTakesNothing) {
     Player p = server.newPlayer();
     const Fields reset = action("chapter_reset", "book_1_chapter_1", 1);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(server.post("update_user_action_api", TestServer::as(p, reset)).code(), "200");
+        ASSERT_EQ(server.post("update_book_status_api", TestServer::as(p, position(1))).code(),
+                  "200");
+    }
     Reply r = server.post("update_user_action_api", TestServer::as(p, action("book_start", "", 1)));
     EXPECT_EQ(r.code(), "104");
     EXPECT_EQ(count(server.account(p), "key_count"), "0");
@@ -82,6 +91,57 @@ TEST_P(EconomyApi, AStartRetriedAfterALostAnswerIsNotChargedTwice) {
         EXPECT_EQ(count(server.account(p), "key_count"), step.keysAfter) << step.what;
     }
     EXPECT_EQ(server.ledger(p.userId).size(), 7u);  // two grants, five charges
+}
+
+// A reset whose "200" was lost comes again with the same fields: until anything else is
+// recorded on the chapter (the position the restarted chapter saves, a start) it costs nothing.
+TEST_P(EconomyApi, AResetRetriedAfterALostAnswerIsNotChargedTwice) {
+    Player p = server.newPlayer();
+    const Fields chapterReset = action("chapter_reset", "", 1);
+    const Fields bookReset = action("book_reset", "", 1);
+    struct Step {
+        const char* what;
+        const char* endpoint;
+        Fields fields;
+        const char* keysAfter;
+    };
+    const Step steps[] = {
+        {"chapter reset", "update_user_action_api", chapterReset, "4"},
+        {"the same reset again", "update_user_action_api", chapterReset, "4"},
+        {"another chapter's reset", "update_user_action_api", action("chapter_reset", "", 1, 1, 2),
+         "3"},
+        {"the first again: still nothing since", "update_user_action_api", chapterReset, "3"},
+        {"the chapter restarts and saves its place", "update_book_status_api", position(1), "3"},
+        {"a new reset of it", "update_user_action_api", chapterReset, "2"},
+        {"book reset", "update_user_action_api", bookReset, "1"},
+        {"the same book reset again", "update_user_action_api", bookReset, "1"},
+        {"a chapter reset after it", "update_user_action_api", chapterReset, "0"},
+    };
+    for (const Step& step : steps) {
+        Reply r = server.post(step.endpoint, TestServer::as(p, step.fields));
+        EXPECT_EQ(r.code(), "200") << step.what << ": " << r.body;
+        EXPECT_EQ(count(server.account(p), "key_count"), step.keysAfter) << step.what;
+    }
+    EXPECT_EQ(server.ledger(p.userId).size(), 7u);  // two grants, five charges
+}
+
+TEST_P(EconomyApi, AStartOrACompletionEndsTheResetsFreeRetry) {
+    Player p = server.newPlayer();
+    const Fields bookReset = action("book_reset", "", 1);
+    auto post = [&](const Fields& f) {
+        return server.post("update_user_action_api", TestServer::as(p, f)).code();
+    };
+    ASSERT_EQ(post(action("book_start", "", 1)), "200");             // 4 keys
+    ASSERT_EQ(post(bookReset), "200");                               // 3
+    ASSERT_EQ(post(action("book_start", "", 1)), "200");             // 2: forgotten by the reset
+    EXPECT_EQ(post(bookReset), "200");                               // 1: the start came between
+    ASSERT_EQ(post(action("chapter_reset", "", 1)), "200");          // 0
+    server.advance(24 * 3600);                                       // keys come back
+    ASSERT_EQ(post(action("book_complete", "", 3)), "200");
+    const std::string before = count(server.account(p), "key_count");
+    EXPECT_EQ(post(action("chapter_reset", "", 1)), "200");
+    EXPECT_EQ(std::stoi(count(server.account(p), "key_count")), std::stoi(before) - 1)
+        << "the completion came between: a new reset";
 }
 
 // Prices are the server's: a request naming another one is refused with a message.
@@ -191,9 +251,11 @@ TEST_P(EconomyApi, ACompletionRewardIsGrantedOncePerChapter) {
 // 3.5 periods later three keys have come back and the next is due half a period ahead.
 TEST_P(EconomyApi, FreeKeysRegenerateOnTheServerClock) {
     Player p = server.newPlayer();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         server.post("update_user_action_api",
                     TestServer::as(p, action("chapter_reset", "book_1_chapter_1", 1)));
+        server.post("update_book_status_api", TestServer::as(p, position(1)));
+    }
     auto account = server.account(p);
     EXPECT_EQ(count(account, "key_count"), "1");
     EXPECT_EQ(account["free_key_date"], formatUtc(kStartTime + 100));

@@ -4,6 +4,7 @@
 #include "HttpClient.h"
 
 #include <barrier>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -105,35 +106,49 @@ TEST_P(RobustnessApi, TextThatIsNotUtf8OrHoldsNulIsRefusedBeforeStorage) {
     EXPECT_TRUE(account["bookDependencyData"].empty()) << account.dump();
 }
 
-// Fifty requests at once on one account that holds ten keys: ten succeed, forty are short.
+// Fifty different charges at once on one account that holds ten keys: ten succeed, forty are
+// short. The same reset fifty times at once is charged once.
 TEST_P(RobustnessApi, ConcurrentChargesNeverOverspend) {
     server.writeData(
         "game_config.json",
         R"({"patch_version": "1.0.0", "chapter_price": 1, "start_key_count": 10, "start_gem_count": 0,
                          "max_free_key_count": 5, "each_free_key_time": 100})");
+    server.writeData("book_list.json", R"({"banner_list": [], "category_list": [{"category_id": 1,
+        "book_list": [{"book_id": 1, "category_id": 1, "chapter_id": 1, "released_chapter": 50,
+                       "total_chapter": 50, "book_name": "long"}]}]})");
     Player p = server.newPlayer();
     ASSERT_EQ(p.account["key_count"], "10");
-    const std::string body = urlEncode(TestServer::as(p, {{"action_type", "chapter_reset"},
-                                                          {"action_content", "book_1_chapter_1"},
-                                                          {"book_id", "1"},
-                                                          {"chapter_id", "1"},
-                                                          {"price", "1"}}));
-    constexpr int kRequests = 50;
-    std::vector<std::string> codes(kRequests);
-    std::barrier start(kRequests);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kRequests; ++i)
-        threads.emplace_back([&, i] {
-            start.arrive_and_wait();
-            auto res = httpExchange(server.port(), "POST", "/Quoria/update_user_action_api.php",
-                                    body, std::chrono::seconds(60));
-            codes[static_cast<size_t>(i)] =
-                res ? nlohmann::json::parse(res->body, nullptr, false).value("result_code", "?")
-                    : "no answer";
-        });
-    for (auto& t : threads) t.join();
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), "200"), 10);
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), "104"), 40) << ::testing::PrintToString(codes);
+    auto atOnce = [&](const std::function<Fields(int)>& request) {
+        constexpr int kRequests = 50;
+        std::vector<std::string> codes(kRequests);
+        std::barrier start(kRequests);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kRequests; ++i)
+            threads.emplace_back([&, i] {
+                const std::string body = urlEncode(TestServer::as(p, request(i)));
+                start.arrive_and_wait();
+                auto res = httpExchange(server.port(), "POST",
+                                        "/Quoria/update_user_action_api.php", body,
+                                        std::chrono::seconds(60));
+                codes[static_cast<size_t>(i)] =
+                    res ? nlohmann::json::parse(res->body, nullptr, false).value("result_code", "?")
+                        : "no answer";
+            });
+        for (auto& t : threads) t.join();
+        return codes;
+    };
+    auto paid = [](const char* type, int chapter) {
+        return Fields{{"action_type", type},         {"action_content", ""},
+                      {"book_id", "1"},              {"chapter_id", std::to_string(chapter)},
+                      {"price", "1"}};
+    };
+    auto resets = atOnce([&](int) { return paid("chapter_reset", 1); });
+    EXPECT_EQ(std::count(resets.begin(), resets.end(), "200"), 50);
+    EXPECT_EQ(server.account(p)["key_count"], "9");
+
+    auto starts = atOnce([&](int i) { return paid("book_start", i + 1); });
+    EXPECT_EQ(std::count(starts.begin(), starts.end(), "200"), 9);
+    EXPECT_EQ(std::count(starts.begin(), starts.end(), "104"), 41) << ::testing::PrintToString(starts);
     EXPECT_EQ(server.account(p)["key_count"], "0");
     EXPECT_EQ(server.ledger(p.userId).size(), 11u);  // the grant and ten charges
 }

@@ -25,8 +25,8 @@ namespace {
 constexpr int kProcesses = 3;
 
 const char* kBookList = R"({"banner_list": [], "category_list": [{"category_id": 1,
-  "book_list": [{"book_id": 1, "category_id": 1, "chapter_id": 1, "released_chapter": 2,
-                 "total_chapter": 2, "book_name": "one"}]}]})";
+  "book_list": [{"book_id": 1, "category_id": 1, "chapter_id": 1, "released_chapter": 40,
+                 "total_chapter": 40, "book_name": "one"}]}]})";
 
 std::string config(int chapterPrice) {
     return R"({"patch_version": "1.0.0", "start_key_count": 10, "start_gem_count": 30,
@@ -106,13 +106,19 @@ class ScaleOut : public ::testing::TestWithParam<DatabaseKind> {
 
     // `count` copies of one request at once, spread over the processes; the result codes.
     std::vector<std::string> atOnce(int count, const std::string& endpoint, const Fields& fields) {
+        return atOnce(count, endpoint, [&](int) { return fields; });
+    }
+    // Request i made by `fields(i)`.
+    std::vector<std::string> atOnce(int count, const std::string& endpoint,
+                                    const std::function<Fields(int)>& fields) {
         std::vector<std::string> codes(static_cast<size_t>(count));
         std::barrier start(count);
         std::vector<std::thread> threads;
         for (int i = 0; i < count; ++i)
             threads.emplace_back([&, i] {
+                Fields request = fields(i);
                 start.arrive_and_wait();
-                codes[static_cast<size_t>(i)] = post(i, endpoint, fields).value("result_code", "?");
+                codes[static_cast<size_t>(i)] = post(i, endpoint, request).value("result_code", "?");
             });
         for (auto& t : threads) t.join();
         return codes;
@@ -143,8 +149,13 @@ TEST_P(ScaleOut, PaidActionsOfOneAccountSplitAcrossProcessesStayExact) {
 
     auto resets =
         atOnce(30, "update_user_action_api", action(p, "chapter_reset", "book_1_chapter_1", 1));
-    EXPECT_EQ(std::count(resets.begin(), resets.end(), "200"), 9);
-    EXPECT_EQ(std::count(resets.begin(), resets.end(), "104"), 21);
+    EXPECT_EQ(std::count(resets.begin(), resets.end(), "200"), 30);  // one charge, retries free
+    EXPECT_EQ(account(0, p)["key_count"], "8");
+
+    auto others = atOnce(30, "update_user_action_api",
+                         [&](int i) { return action(p, "book_start", "", 1, i + 2); });
+    EXPECT_EQ(std::count(others.begin(), others.end(), "200"), 8);
+    EXPECT_EQ(std::count(others.begin(), others.end(), "104"), 22);
     EXPECT_EQ(account(0, p)["key_count"], "0");
 
     auto choices =
