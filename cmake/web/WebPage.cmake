@@ -21,7 +21,8 @@ endforeach()
 set_target_properties(storyloom PROPERTIES SUFFIX ".html")
 target_link_options(storyloom PRIVATE
   --shell-file ${_browser}/shell.html
-  --pre-js ${_browser}/page.js
+  "SHELL:--pre-js ${_browser}/chapter-play.js"
+  "SHELL:--pre-js ${_browser}/page.js"
   ${_preload}
   -lidbfs.js
   -sFORCE_FILESYSTEM=1
@@ -32,5 +33,5 @@ target_link_options(storyloom PRIVATE
   # SDL's audio needs these JavaScript helpers; a file, as the shell would expand their $.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_browser}/library-functions.json)
 set_property(TARGET storyloom APPEND PROPERTY LINK_DEPENDS
-  ${_browser}/shell.html ${_browser}/page.js)
+  ${_browser}/shell.html ${_browser}/page.js ${_browser}/chapter-play.js)
 add_dependencies(storyloom storyloom_assets)

@@ -130,5 +130,25 @@ TEST(PlayMode, APseudoLocalizedChapterPlaysAndShowsItsLongerText) {
     EXPECT_TRUE(fs::exists(folder / "pseudo_row_160.png"));
 }
 
+// A second play opened while one is alive (an author's fresh start of the chapter) takes the
+// gameplay scene over and plays from its first row; the one it replaced stays quiet.
+TEST(PlayMode, ASecondPlayOpenedWhileOneIsAliveTakesTheSceneOver) {
+    test::TempDir dir;
+    PlaySettings settings = settingsFor(builtPackage("book_1.en"));
+    Play first(settings, dir / "first");
+    ASSERT_TRUE(first.session->open()) << first.error;
+    first.session->run(120);
+    ASSERT_FALSE(first.lines.empty());
+    const std::size_t firstLines = first.lines.size();
+    std::vector<std::string> lines;
+    PlaySession second(first.engine, settings, dir / "second", true);
+    second.setTranscriptSink([&](const std::string& line) { lines.push_back(line); });
+    ASSERT_TRUE(second.open());
+    second.run(600);
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(lines.front().substr(0, 3), "10\t");
+    EXPECT_EQ(first.lines.size(), firstLines);
+}
+
 }  // namespace
 }  // namespace sl::e2e

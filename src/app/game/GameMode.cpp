@@ -7,6 +7,7 @@
 #include "app/game/GameRuntime.h"
 #include "app/game/GameScenes.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/UserDataFolder.h"
 #include "platform/render/Renderer.h"
@@ -47,16 +48,18 @@ int runGame(Engine& engine, const Settings& settings) {
     const auto start = std::chrono::steady_clock::now();
     int frame = 0;
     int code = 0;
-    while (!engine.quitRequested() && (!settings.frames || frame < *settings.frames)) {
+    runFrameLoop([&] {
+        if (engine.quitRequested() || (settings.frames && frame >= *settings.frames)) return false;
         engine.runFrame();
         ++frame;
-        if (settings.headless && settings.autoAnswer && playedThrough(engine)) break;
+        if (settings.headless && settings.autoAnswer && playedThrough(engine)) return false;
         if (settings.headless && std::chrono::steady_clock::now() - start > headlessTimeLimit) {
             logError("storyloom: stopped after ten minutes");
             code = 5;
-            break;
+            return false;
         }
-    }
+        return true;
+    });
     engine.applicationQuit();
     return code;
 }

@@ -1,15 +1,14 @@
 // The page side of the browser build, run before the game starts (emcc --pre-js): it keeps
-// the player's data in IndexedDB, fetches the chapter's package into that same storage, tells
-// the player in words what is missing (storage, WebGL, sound, the server), and starts the game
-// in the play mode the address asks for: ?package=NAME&chapter=N.
+// the player's data in IndexedDB, tells the player in words what is missing (storage, WebGL,
+// sound, the server), and starts the game against the server that serves the page; or, when
+// the address names a chapter (?package=NAME&chapter=N, an author's link), fetches that
+// package into the same storage and plays the chapter alone.
 var Module = typeof Module !== 'undefined' ? Module : {};
 (function () {
   'use strict';
   var root = '/storyloom';  // persisted in IndexedDB: player data and the package cache
   var params = new URLSearchParams(location.search);
-  var packageName = params.get('package') || 'book_1.en';
-  var chapter = params.get('chapter') || '1';
-  var patch = params.get('patch') || '1';  // the content server's folder of package versions
+  var playsChapter = params.has('package');
   var status = document.getElementById('status');
   var notes = [];
   var persistent = false;
@@ -43,18 +42,14 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.printErr = function (line) { console.warn(line); };
   Module.onAbort = function (what) { say('The game stopped because of an error (' + what + '). Reload the page to start again.'); };
 
-  // Names come from the address, so they are checked before they become paths.
-  var plainName = /^[A-Za-z0-9][A-Za-z0-9_.-]*$/;
-  if (!plainName.test(packageName) || !plainName.test(patch) || !/^[0-9]{1,4}$/.test(chapter)) {
-    say('This address names no chapter the game can play (package "' + packageName +
-        '", chapter "' + chapter + '").');
+  var chapterPlay = playsChapter && window.StoryloomChapterPlay(params, root, say);
+  if (playsChapter && !chapterPlay) {
     Module.noInitialRun = true;
     return;
   }
-  Module.arguments = ['--play', root + '/cache/' + packageName, '--chapter', chapter,
-                      '--data-dir', root + '/player', '--transcript', '--keep-place'];
-  if (params.get('choices') && /^[0-9,]+$/.test(params.get('choices')))
-    Module.arguments.push('--choices', params.get('choices'));
+  Module.arguments = chapterPlay ? chapterPlay.arguments
+    : ['--server', location.origin, '--content', location.origin + '/content/',
+       '--data-dir', root + '/game', '--transcript'];
 
   function hasWebGL() {
     try {
@@ -72,54 +67,28 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     try { FS.mkdir(path); } catch (e) { /* already there */ }
   }
 
-  // Written back a second after each change, and when the page is hidden or closed.
+  // Written back a second after each change, and at once when the game pauses (the page is
+  // hidden or closed; InputPage.cpp). A request while one is being written runs after it.
   var syncing = false;
+  var again = false;
   function persist() {
-    if (!persistent || syncing) return;
+    if (!persistent) return;
+    if (syncing) { again = true; return; }
     syncing = true;
     FS.syncfs(false, function (error) {
       syncing = false;
       if (error) {
         persistent = false;
         say('Progress can no longer be saved in this browser; it lasts until the page closes.');
+      } else if (again) {
+        again = false;
+        persist();
       }
     });
   }
   Module.persist = persist;
   setInterval(persist, 1000);
-  document.addEventListener('visibilitychange', function () { if (document.hidden) persist(); });
   window.addEventListener('pagehide', persist);
-
-  // Asked for at once, while the game's own files are still coming.
-  var download = fetch('/content/web/' + patch + '/' + packageName, { cache: 'no-cache' })
-    .then(function (reply) {
-      if (!reply.ok) throw new Error('the server answered ' + reply.status);
-      return reply.arrayBuffer();
-    });
-  download.catch(function () { /* handled once the storage is ready */ });
-
-  function fetchPackage(done) {
-    var file = root + '/cache/' + packageName;
-    var cached = false;
-    try { cached = FS.stat(file).size > 0; } catch (e) { /* not cached */ }
-    download
-      .then(function (bytes) {
-        // Written beside and renamed, so a broken download never replaces a good copy.
-        FS.writeFile(file + '.part', new Uint8Array(bytes));
-        FS.rename(file + '.part', file);
-        persist();
-        done(true);
-      })
-      .catch(function (error) {
-        if (cached) {
-          say('The server cannot be reached (' + error.message + '), so the chapter plays from the copy kept in this browser.');
-          done(true);
-        } else {
-          say('The server cannot be reached (' + error.message + ') and this browser holds no copy of the chapter yet. Check the connection and reload the page.');
-          done(false);
-        }
-      });
-  }
 
   Module.preRun = (Module.preRun || []).concat([function () {
     addRunDependency('storyloom-storage');
@@ -127,10 +96,12 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     var ready = function () {
       ensureFolder(root + '/cache');
       ensureFolder(root + '/player');
-      fetchPackage(function (ok) {
+      ensureFolder(root + '/game');
+      var go = function (ok) {
         if (!ok) Module.noInitialRun = true;
         removeRunDependency('storyloom-storage');
-      });
+      };
+      if (chapterPlay) chapterPlay.fetchPackage(persist, go); else go(true);
     };
     try {
       if (typeof indexedDB === 'undefined' || params.get('storage') === '0') throw new Error('no IndexedDB');
@@ -150,7 +121,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   }]);
 
   // Browsers start sound only after a tap or a key; SDL resumes its audio then. The game
-  // opens its sound device during its first frames, so the page looks for it a while.
+  // opens its sound device when it first plays something, so the page looks for it.
   var soundNote = 'Tap to turn the sound on.';
   function watchSound(context) {
     if (context.state === 'running') return;
@@ -177,11 +148,11 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     document.addEventListener('keydown', resume, true);
   }
   Module.postRun = [function () {
-    var tries = 0;
     var look = setInterval(function () {
       var context = Module.SDL2 && Module.SDL2.audioContext;
-      if (context || ++tries > 50) clearInterval(look);
-      if (context) watchSound(context);
+      if (!context) return;
+      clearInterval(look);
+      watchSound(context);
     }, 200);
   }];
 })();

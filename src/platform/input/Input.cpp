@@ -45,10 +45,16 @@ bool worldHit(const DrawItem& item, Vec2 screen) {
 
 Input::Input(Engine& engine) : engine_(engine), renderer_(&engine.service<Renderer>()) {
     engine_.joinPhase(FramePhase::input, *this);
+    watchPage(true);
 }
 
 Input::~Input() {
+    watchPage(false);
     engine_.leavePhase(*this);
+}
+
+void Input::setInBackground(bool background) {
+    if (background != paused_) engine_.applicationPause(paused_ = background);
 }
 
 void Input::press(Vec2 p) {

@@ -58,6 +58,9 @@ class Input : public EngineService {
 
     // Reading the window's events: on by default when a window exists.
     void setReadsWindowEvents(bool on) { readsWindow_ = on; }
+    // The game went to the background (or came back): the engine pauses (or resumes) once per
+    // change, whether the window's events or the page said it.
+    void setInBackground(bool background);
 
     void runPhase(FramePhase phase) override;
     void onDestroyed(const void* object) override;
@@ -74,6 +77,8 @@ class Input : public EngineService {
         PointerHandler* handler = nullptr;
     };
     void pollWindow();
+    // The browser build hears of the page being hidden from the page itself (see InputPage.cpp).
+    void watchPage(bool on);
     void handle(const Event& event);
     void pointerDown(Vec2 position);
     void pointerUp(Vec2 position);

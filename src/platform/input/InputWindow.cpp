@@ -47,16 +47,16 @@ void Input::pollWindow() {
                 engine_.requestQuit();
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-                if (!paused_) engine_.applicationPause(paused_ = true);
+                setInBackground(true);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                if (paused_) engine_.applicationPause(paused_ = false);
+                setInBackground(false);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !paused_)
-                    engine_.applicationPause(paused_ = true);
-                else if (e.window.event == SDL_WINDOWEVENT_RESTORED && paused_)
-                    engine_.applicationPause(paused_ = false);
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    setInBackground(true);
+                else if (e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    setInBackground(false);
                 break;
             // Touches arrive as mouse events too (SDL makes them), so fingers are not read twice.
             case SDL_MOUSEBUTTONDOWN:

@@ -45,4 +45,57 @@ async function tapUntilRow(page, desId, timeoutMs = 60000) {
   }, timeoutMs);
 }
 
-module.exports = { rowsOf, desIds, statusText, waitFor, waitForFirstLine, tapUntilNewRow, tapUntilRow };
+// What the page's own files weighed on the wire (compressed as served): html, js, wasm, data.
+const servedBytes = (page) => page.evaluate(() => {
+  const files = performance.getEntriesByType('resource')
+    .filter((e) => /\/storyloom\.(js|wasm|data)$/.test(new URL(e.name).pathname));
+  const navigation = performance.getEntriesByType('navigation')[0];
+  return files.reduce((sum, e) => sum + e.encodedBodySize, 0) + navigation.encodedBodySize;
+});
+
+// The game's log lines as the page's console shows them, kept from now on.
+function keepLog(page) {
+  const lines = [];
+  page.on('console', (message) => lines.push(message.text()));
+  return lines;
+}
+
+// The analytics events the game has written in the page's storage (its own JSON lines file).
+const analyticsEvents = (page) => page.evaluate(() => {
+  try {
+    return FS.readFile('/storyloom/game/analytics.jsonl', { encoding: 'utf8' })
+      .split('\n').filter(Boolean).map((line) => JSON.parse(line).event);
+  } catch (e) {
+    return [];
+  }
+});
+
+// Taps at (x, y), a little apart so that one tap is not taken twice, until `done` holds.
+const tapUntil = (page, what, x, y, done, timeoutMs = 20000) => waitFor(what, async () => {
+  if (await done()) return true;
+  await page.mouse.click(x, y);
+  await page.waitForTimeout(400);
+  return done();
+}, timeoutMs);
+
+// The start-up questions of a first visit, answered as a player does: English, the terms
+// accepted, the sign-in offer put off.
+async function answerFirstStart(page, log) {
+  await tapUntil(page, 'the language chosen', 270, 515,
+                 () => log.some((line) => line.includes('Localization language: en')));
+  await tapUntil(page, 'the terms accepted', 270, 555,
+                 async () => (await analyticsEvents(page)).includes('eula_accept_btn'));
+  await tapUntil(page, 'the sign-in put off', 270, 622,
+                 async () => (await analyticsEvents(page)).includes('login_later_btn'));
+}
+
+// The page as the browser shows it, hidden (another tab, the phone locked) or shown again.
+const setHidden = (page, hidden) => page.evaluate((isHidden) => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => isHidden });
+  Object.defineProperty(document, 'visibilityState', { configurable: true,
+                                                       get: () => (isHidden ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
+
+module.exports = { rowsOf, desIds, statusText, waitFor, waitForFirstLine, tapUntilNewRow, tapUntilRow,
+                   servedBytes, keepLog, analyticsEvents, answerFirstStart, setHidden };

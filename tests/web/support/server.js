@@ -34,6 +34,19 @@ async function startServer() {
   });
   return {
     url: `http://127.0.0.1:${port}/`,
+    // The player's book rows as the server keeps them, asked with a token of the test's own.
+    async bookStatus(userId) {
+      const post = async (endpoint, fields) => {
+        const reply = await fetch(`http://127.0.0.1:${port}/Quoria/${endpoint}.php`,
+                                  { method: 'POST', body: new URLSearchParams(fields) });
+        return reply.json();
+      };
+      const client = { device_id: '', app_version: '0.1.0', platform_type: 'a', language_code: 'en' };
+      const { token } = await post('get_token_api', client);
+      const account = await post('get_account_api', { ...client, user_id: userId, facebook_id: '',
+                                                      twitter_id: '', token });
+      return account.bookStatusData || [];
+    },
     async stop() {
       server.removeAllListeners('exit');
       server.kill('SIGTERM');
