@@ -130,24 +130,33 @@ TEST(PlayMode, APseudoLocalizedChapterPlaysAndShowsItsLongerText) {
     EXPECT_TRUE(fs::exists(folder / "pseudo_row_160.png"));
 }
 
-// A second play opened while one is alive (an author's fresh start of the chapter) takes the
-// gameplay scene over and plays from its first row; the one it replaced stays quiet.
-TEST(PlayMode, ASecondPlayOpenedWhileOneIsAliveTakesTheSceneOver) {
+// The story interpreter is one per process: a play opened while another engine's play is alive
+// is refused with its reason and its scene goes quietly; the first plays on, and once it is
+// gone a new play starts from the chapter's first row.
+TEST(PlayMode, APlayOpenedWhileAnotherEnginesPlayIsAliveIsRefusedAndTheFirstPlaysOn) {
     test::TempDir dir;
     PlaySettings settings = settingsFor(builtPackage("book_1.en"));
-    Play first(settings, dir / "first");
-    ASSERT_TRUE(first.session->open()) << first.error;
-    first.session->run(120);
-    ASSERT_FALSE(first.lines.empty());
-    const std::size_t firstLines = first.lines.size();
-    std::vector<std::string> lines;
-    PlaySession second(first.engine, settings, dir / "second", true);
-    second.setTranscriptSink([&](const std::string& line) { lines.push_back(line); });
-    ASSERT_TRUE(second.open());
-    second.run(600);
-    ASSERT_GT(lines.size(), 2u);
-    EXPECT_EQ(lines.front().substr(0, 3), "10\t");
-    EXPECT_EQ(first.lines.size(), firstLines);
+    auto first = std::make_unique<Play>(settings, dir / "first");
+    ASSERT_TRUE(first->session->open()) << first->error;
+    first->session->run(120);
+    const std::size_t before = first->lines.size();
+    ASSERT_GT(before, 0u);
+    {
+        Play second(settings, dir / "second");
+        EXPECT_EQ(second.run(), 8);
+        EXPECT_NE(second.error.find("another play"), std::string::npos) << second.error;
+        second.engine.runFrames(30);
+        EXPECT_TRUE(second.lines.empty());
+    }
+    first->session->run(600);
+    EXPECT_GT(first->lines.size(), before);
+    first.reset();
+
+    Play third(settings, dir / "third");
+    ASSERT_TRUE(third.session->open()) << third.error;
+    third.session->run(120);
+    ASSERT_FALSE(third.lines.empty());
+    EXPECT_EQ(third.desIDs().front(), 10);
 }
 
 }  // namespace

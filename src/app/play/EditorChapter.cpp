@@ -39,7 +39,8 @@ Routine EditorChapter::startGame(int desID) {
     if (CameraEffect* effect = dialogController ? dialogController->Effect() : nullptr)
         effect->FadeOut(revealDuration);
     co_await EndOfFrame{};
-    if (!dialogController) co_return;
+    // Frames have passed: enter the row only while the interpreter is still the live one.
+    if (!dialogController || DialogController::instanceOrNull() != dialogController) co_return;
     dialogController->GoToActionByID(desID);
     started_ = true;
 }

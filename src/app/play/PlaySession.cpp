@@ -75,6 +75,11 @@ Status PlaySession::fail(int code, std::string message) {
 }
 
 Status PlaySession::open() {
+    // The story interpreter and the story data store are one per process: a play in another
+    // engine that is still alive holds them (this engine's own earlier play gives them up).
+    if (const DialogController* live = DialogController::instanceOrNull();
+        live && live->node().scene() != &engine_.scenes().activeScene())
+        return fail(8, "another play is still running in this process; one play at a time");
     prefs_ = std::make_unique<PreferenceStore>(dataFolder_);
     GamePlayerStore::setPreferenceStore(prefs_.get());
     packageFile_ = settings_.package;

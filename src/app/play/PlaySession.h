@@ -11,7 +11,7 @@
 // cannot be opened; 3 the chapter cannot be read; 4 --choices asked for a choice a row does
 // not offer; 5 stopped before the chapter ended (--frames, or an hour of play headless);
 // 6 the chapter stopped on a line nothing can show; 7 a screenshot cannot be written;
-// 8 the gameplay scene cannot be built. A book folder that cannot be packed is code 2.
+// 8 the gameplay scene cannot be built, or another engine's play is alive. A book folder that cannot be packed is code 2.
 #include <filesystem>
 #include <functional>
 #include <memory>
