@@ -59,6 +59,9 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
                    "Refuse pictures wider or taller than this many pixels")
         ->check(CLI::Range(16, 16384));
     cli.add_flag("--offline", s.offline, "Play as if the network were unreachable");
+    auto* fillRate = cli.add_option("--ad-fill-rate", s.adFillRate,
+                                    "How often a house advert is found, 0 (never) to 1 (always; default)")
+                         ->check(CLI::Range(0.0, 1.0));
     auto* connect = cli.add_option("--connect-timeout", s.connectTimeout,
                                    "Seconds to wait for the servers to accept a connection (10)")
                         ->check(CLI::Range(0.1, 600.0));
@@ -70,7 +73,9 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
         "  {\"server\": \"http://host:8080\", \"content\": \"http://host:8080/content/\",\n"
         "   \"language\": \"pt\", \"width\": 540, \"height\": 960,\n"
         "   \"connectTimeout\": 10, \"requestTimeout\": 30,\n"
-        "   \"socialLoginSecret\": \"the game server's social_login_secret\"}\n"
+        "   \"socialLoginSecret\": \"the game server's social_login_secret\",\n"
+        "   \"receiptSecret\": \"the game server's receipt_secret\", \"adFillRate\": 1,\n"
+        "   \"helpPage\": \"https://...\", \"storeLink\": \"https://.../{id}\"}\n"
         "Without --play, --auto answers the game's dialogs and plays on its own, and\n"
         "--transcript prints the rows entered.");
     PlayOptionTexts play;
@@ -92,6 +97,7 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
     s.languageGiven = language->count() > 0;
     s.sizeGiven = width->count() > 0 || height->count() > 0;
     s.timeoutsGiven = connect->count() > 0 || request->count() > 0;
+    s.fillRateGiven = fillRate->count() > 0;
     s.autoAnswer = play.autoPlay;
     s.transcript = play.transcript;
     s.checkChapter = play.chapter;
@@ -133,6 +139,10 @@ std::optional<std::string> applySettingsFile(Settings& s, const std::filesystem:
         if (read.requestTimeout > 0) s.requestTimeout = read.requestTimeout;
     }
     if (!read.socialLoginSecret.empty()) s.socialLoginSecret = read.socialLoginSecret;
+    if (!read.receiptSecret.empty()) s.receiptSecret = read.receiptSecret;
+    if (!read.helpPage.empty()) s.helpPage = read.helpPage;
+    if (!read.storeLink.empty()) s.storeLink = read.storeLink;
+    if (!s.fillRateGiven && read.adFillRate >= 0 && read.adFillRate <= 1) s.adFillRate = read.adFillRate;
     if (s.serverUrl.empty()) s.serverUrl = Settings::defaultServerUrl;
     if (s.contentUrl.empty()) s.contentUrl = Settings::defaultContentUrl;
     return problem;

@@ -43,26 +43,38 @@ struct Settings {
     bool offline = false;     // --offline: the network counts as unreachable
     // What the desktop social login proves its ids with; the game server holds the same.
     std::string socialLoginSecret;
+    // What the sandbox store signs its receipts with: the game server's receipt_secret.
+    std::string receiptSecret;
+    // How often the house adverts find an advert to show (0: never, 1: always).
+    double adFillRate = 1.0;
+    // The help page the settings open, and the store link of an app ("{id}": its identifier).
+    std::string helpPage;
+    std::string storeLink;
     // A server that does not connect or answer in time counts as unreachable (seconds).
     double connectTimeout = 10;
     double requestTimeout = 30;
 
     // What the command line gave, so that the settings file fills in only the rest.
     bool serverGiven = false, contentGiven = false, languageGiven = false, sizeGiven = false,
-         timeoutsGiven = false;
+         timeoutsGiven = false, fillRateGiven = false;
 };
 
 // The settings file's fields; any may be absent.
 struct SettingsFile {
-    std::string server, content, language, socialLoginSecret;
+    std::string server, content, language, socialLoginSecret, receiptSecret, helpPage, storeLink;
     int width = 0, height = 0;
     double connectTimeout = 0, requestTimeout = 0;
+    double adFillRate = -1;  // absent
     template <class V>
     static void describe(V& v) {
         v("server", &SettingsFile::server);
         v("content", &SettingsFile::content);
         v("language", &SettingsFile::language);
         v("socialLoginSecret", &SettingsFile::socialLoginSecret);
+        v("receiptSecret", &SettingsFile::receiptSecret);
+        v("adFillRate", &SettingsFile::adFillRate);
+        v("helpPage", &SettingsFile::helpPage);
+        v("storeLink", &SettingsFile::storeLink);
         v("width", &SettingsFile::width);
         v("height", &SettingsFile::height);
         v("connectTimeout", &SettingsFile::connectTimeout);

@@ -4,6 +4,7 @@
 #include "monetization/RewardedVideoAgent.h"
 #include "platform/net/Reachability.h"
 #include "screens/WarningDialogHandler.h"
+#include "screens/economy/RewardDialogHandler.h"
 #include "screens/gameplay/VNManager.h"
 #include "state/GameData.h"
 
@@ -52,7 +53,8 @@ void GameChapterEnd::CompleteChapter(int rewardAmount, bool extra) {
 }
 
 void GameChapterEnd::OpenRewardDialog() {
-    CompleteChapter(GameData::chapterCompleteReward, false);
+    if (RewardDialogHandler* dialog = RewardDialogHandler::getInstance()) dialog->OpenDialog();
+    else CompleteChapter(GameData::chapterCompleteReward, false);
 }
 
 }  // namespace sl

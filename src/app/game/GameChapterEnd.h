@@ -1,8 +1,8 @@
 #pragma once
 // Where the chapter's end leads in the game: the chapter controller replays or completes the
 // chapter, the account says whether it was finished before and whether an advert is due (the
-// advert agent plays it), the warning dialog asks for a connection. Until the reward dialog exists, continuing completes
-// the chapter with the standard reward.
+// advert agent plays it), the warning dialog asks for a connection, and a first completion
+// opens the scene's reward dialog (without one it completes with the standard reward).
 #include "dialogs/notices/ChapterEndActions.h"
 
 namespace sl {

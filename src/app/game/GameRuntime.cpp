@@ -6,6 +6,8 @@
 #include "content/LocalizationManager.h"
 #include "dialogs/choices/PaidActionGateway.h"
 #include "dialogs/notices/ChapterEndActions.h"
+#include "monetization/IAPPurchaser.h"
+#include "monetization/RewardedVideoAgent.h"
 #include "monetization/notifications/DesktopNotifications.h"
 #include "monetization/notifications/LocalNotificationManager.h"
 #include "platform/core/Log.h"
@@ -15,12 +17,14 @@
 #include "platform/net/Reachability.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/DesktopServices.h"
 #include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/OpenUrl.h"
 #include "platform/services/SocialLogin.h"
 #include "screens/LoadingSceneHandler.h"
 #include "screens/ScreenServerDialogs.h"
 #include "screens/WarningDialogHandler.h"
+#include "screens/system/SystemPages.h"
 #include "server/ServerPaidActions.h"
 #include "screens/splash/SplashSceneController.h"
 #include "server/ProgressSync.h"
@@ -62,12 +66,16 @@ GameRuntime::GameRuntime(Engine& engine, const Settings& settings, std::filesyst
     chapterEnd_ = std::make_unique<GameChapterEnd>();
     engine.service<ChapterEnd>().install(chapterEnd_.get());
     startReminders();
+    startStoreAndAdverts(settings);
     setOpensUrls(!settings.headless);
 }
 
 GameRuntime::~GameRuntime() {
     engine_.service<PaidActions>().install(nullptr);
     engine_.service<ChapterEnd>().install(nullptr);
+    IAPPurchaser::setStore(nullptr);
+    RewardedVideoAgent::setProvider(nullptr);
+    SystemPages::current() = {};
     GameData::pauseServices().scheduleNotifications = {};
     GameData::pauseServices().cancelNotifications = {};
     if (LocalNotificationManager* reminders = LocalNotificationManager::instance())
@@ -127,6 +135,23 @@ void GameRuntime::configureAnswers(const Settings& settings) {
     answers.automatic = settings.autoAnswer;
     SplashSceneController::setAnswers(answers);
     if (settings.autoAnswer) WarningDialogHandler::autoPressSeconds = 1.0;
+}
+
+// The purchaser registers the offers with the sandbox store when it starts; the store then
+// hands it every purchase still pending from an earlier run, whose receipt goes to the server.
+void GameRuntime::startStoreAndAdverts(const Settings& settings) {
+    DesktopServiceSettings desktop;
+    desktop.dataFolder = folder_;
+    desktop.receiptSecret = settings.receiptSecret;
+    desktop.adFillRate = settings.adFillRate;
+    desktop.headless = settings.headless;
+    if (settings.receiptSecret.empty())
+        logWarning("Sandbox store : no receiptSecret in the settings, so the game server will refuse its receipts");
+    services_ = std::make_unique<DesktopServices>(engine_, desktop);
+    IAPPurchaser::setStore(&services_->store());
+    RewardedVideoAgent::setProvider(&services_->ads());
+    engine_.scenes().persistentScene().createNode("IAPPurchaser").addComponent<IAPPurchaser>();
+    SystemPages::current() = {settings.helpPage, settings.storeLink};
 }
 
 // Reminders are scheduled when the game goes to the background and cancelled when it comes

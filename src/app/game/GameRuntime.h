@@ -4,7 +4,9 @@
 // game data with the two server addresses, the request settings and time-outs, the server
 // dialogs on the game's screens, the progress sync, reachability, the content packages
 // (downloaded into the user data folder's cache), the analytics log, the social login, the
-// paid-choice gateway, and what --auto answers by itself.
+// paid-choice gateway, the sandbox store with the purchaser (purchases still pending from an
+// earlier run are delivered again at start), the house adverts, the pages the system dialogs
+// open, and what --auto answers by itself.
 #include <filesystem>
 #include <memory>
 
@@ -20,6 +22,7 @@ class ServerPaidActions;
 struct Settings;
 
 class DesktopNotifications;
+class DesktopServices;
 class GameChapterEnd;
 
 class GameRuntime {
@@ -29,11 +32,15 @@ class GameRuntime {
     GameRuntime(const GameRuntime&) = delete;
     GameRuntime& operator=(const GameRuntime&) = delete;
 
+    // The store and the adverts (tests press their sheets and cards).
+    DesktopServices& services() { return *services_; }
+
   private:
     void startReminders();
     void configureServer(const Settings& settings);
     void configureContent(const Settings& settings);
     void configureAnswers(const Settings& settings);
+    void startStoreAndAdverts(const Settings& settings);
 
     Engine& engine_;
     std::filesystem::path folder_;
@@ -45,6 +52,7 @@ class GameRuntime {
     std::unique_ptr<GameChapterEnd> chapterEnd_;
     std::unique_ptr<DesktopNotifications> notifications_;
     std::unique_ptr<ServerPaidActions> paid_;
+    std::unique_ptr<DesktopServices> services_;
 };
 
 }  // namespace sl

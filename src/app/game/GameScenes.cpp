@@ -16,8 +16,9 @@
 #include "platform/package/BuiltInResources.h"
 #include "platform/render/AlphaGroup.h"
 #include "platform/template/Instantiate.h"
-#include "screens/BackKeyRelay.h"
 #include "screens/ScreenComponents.h"
+#include "screens/economy/EconomyComponents.h"
+#include "screens/economy/RewardDialogHandler.h"
 #include "screens/WarningDialogHandler.h"
 #include "screens/gameplay/VNManager.h"
 #include "story/autoplay/AutoChoice.h"
@@ -27,7 +28,8 @@ namespace sl {
 namespace {
 
 // Plays the story by itself (--auto): the automatic clicker and chooser once the stage has
-// wired them, and "continue" on the chapter's end a second after it shows.
+// wired them, "continue" on the chapter's end and "collect" on the reward dialog a second
+// after each shows.
 class AutoStory : public Component {
   public:
     static constexpr double continueAfter = 1.0;
@@ -42,20 +44,26 @@ class AutoStory : public Component {
     void update() override {
         DialogController* controller = DialogController::instanceOrNull();
         auto* end = controller ? dynamic_cast<CompleteDialog*>(controller->ActiveDialog()) : nullptr;
-        if (!end || !end->IsActive()) {
+        RewardDialogHandler* reward = RewardDialogHandler::getInstance();
+        const bool rewardWaiting = reward && reward->isShowDialog && !reward->isClaimedReward;
+        const void* shown = rewardWaiting ? static_cast<const void*>(reward)
+                            : end && end->IsActive() ? static_cast<const void*>(end) : nullptr;
+        if (!shown) {
             shownAt_ = -1;
             return;
         }
         const double now = engine().clock().time();
-        if (shownAt_ < 0) shownAt_ = now;
-        if (now - shownAt_ < continueAfter || pressed_ == end) return;
-        pressed_ = end;
-        end->nextChapterBtn();
+        if (shownAt_ < 0 || shown != waiting_) shownAt_ = now, waiting_ = shown;
+        if (now - shownAt_ < continueAfter || pressed_ == shown) return;
+        pressed_ = shown;
+        if (rewardWaiting) reward->collectRewardBtn();
+        else end->nextChapterBtn();
     }
 
   private:
     double shownAt_ = -1;
-    const CompleteDialog* pressed_ = nullptr;
+    const void* waiting_ = nullptr;
+    const void* pressed_ = nullptr;
 };
 
 Status addTemplate(Scene& scene, std::string_view name) {
@@ -98,12 +106,14 @@ void buildMain(Scene& scene) {
     report(scene, addTemplate(scene, "Scenes/MainScene"));
     report(scene, addLoadingScreen(scene));
     report(scene, addDialogCanvas(scene));
+    report(scene, addEconomyScreens(scene, EconomyScene::home));
 }
 
 void buildGamePlay(Scene& scene, const GameSceneOptions& options) {
     report(scene, buildGamePlayScene(scene));
     report(scene, addLoadingScreen(scene));
     report(scene, addDialogCanvas(scene));
+    report(scene, addEconomyScreens(scene, EconomyScene::gamePlay));
     // The chapter controller joins the interpreter and the resources on their node.
     Node* story = scene.findInDescendants("Story");
     if (!story) {
@@ -113,7 +123,6 @@ void buildGamePlay(Scene& scene, const GameSceneOptions& options) {
     auto& manager = story->addComponent<VNManager>();
     if (Node* panel = scene.findInDescendants("DialogPanel"))
         manager.DialogPanel = panel->getComponent<AlphaGroup>();
-    story->addComponent<BackKeyRelay>();
     if (options.autoPlay) story->addComponent<AutoStory>();
     if (options.transcript)
         manager.rowEntered = [sink = options.transcript](const ActionList& row) {
@@ -128,6 +137,7 @@ void buildGamePlay(Scene& scene, const GameSceneOptions& options) {
 void registerGameScenes(SceneManager& scenes, GameSceneOptions options) {
     registerGamePlayComponents();
     registerScreenComponents();
+    registerEconomyComponents();
     scenes.registerScene("SplashScene", buildSplash);
     scenes.registerScene("MainScene", buildMain);
     scenes.registerScene("GamePlayScene", [options](Scene& scene) { buildGamePlay(scene, options); });

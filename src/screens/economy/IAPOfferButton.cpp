@@ -1,0 +1,91 @@
+#include "screens/economy/IAPOfferButton.h"
+
+#include <any>
+
+#include "monetization/IAPOfferEntry.h"
+#include "monetization/IAPPurchaser.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/input/Button.h"
+#include "platform/richtext/RichTextLabel.h"
+#include "platform/services/Analytics.h"
+#include "story/events/EventCenter.h"
+#include "story/events/EventNames.h"
+
+namespace sl {
+namespace {
+
+constexpr int initedId = 1, startId = 2, endId = 3;
+
+}  // namespace
+
+std::shared_ptr<IAPOfferEntry> findOffer(const std::string& productId) {
+    static const auto builtIn = defaultIAPOffers();
+    const auto& offers = IAPPurchaser::instance() ? IAPPurchaser::instance()->iapOfferList : builtIn;
+    for (const auto& offer : offers)
+        if (offer->IAPID == productId) return offer;
+    return nullptr;
+}
+
+void IAPOfferButton::awake() {
+    if (!iapOffer) iapOffer = findOffer(productId);
+    if (!priceText)
+        if (Node* price = node().find("price")) priceText = price->getComponent<RichTextLabel>();
+    if (!iapOffer) logError("IAPOfferButton on {}: no offer \"{}\"", node().path(), productId);
+    if (auto* button = node().getComponent<Button>()) button->onClick.add([this] { Purchase(); });
+    if (IAPPurchaser* purchaser = IAPPurchaser::instance(); purchaser && purchaser->IsInitialized()) {
+        showPrice();
+        return;
+    }
+    waitingForStore_ = true;
+    EventCenter::instance().AddObserver(EventNames::IAPStoreInited,
+                                        EventHandler::bind(this, initedId, [this](const void*, const std::any&) {
+                                            showPrice();
+                                            waitingForStore_ = false;
+                                            EventCenter::instance().RemoveObserver(
+                                                EventNames::IAPStoreInited,
+                                                EventHandler::bind(this, initedId, [](const void*, const std::any&) {}));
+                                        }));
+}
+
+void IAPOfferButton::onDestroy() {
+    if (waitingForStore_)
+        EventCenter::instance().RemoveObserver(EventNames::IAPStoreInited,
+                                               EventHandler::bind(this, initedId, [](const void*, const std::any&) {}));
+}
+
+void IAPOfferButton::onEnable() {
+    EventCenter& bus = EventCenter::instance();
+    bus.AddObserver(EventNames::IAPPurchaseStart,
+                    EventHandler::bind(this, startId, [this](const void*, const std::any&) { setEnabled(false); }));
+    bus.AddObserver(EventNames::IAPPurchaseEnd,
+                    EventHandler::bind(this, endId, [this](const void*, const std::any&) { setEnabled(true); }));
+    // A purchase that started while the button was hidden still holds it.
+    if (IAPPurchaser* purchaser = IAPPurchaser::instance()) setEnabled(!purchaser->purchaseInProgress());
+}
+
+void IAPOfferButton::onDisable() {
+    EventCenter& bus = EventCenter::instance();
+    bus.RemoveObserver(EventNames::IAPPurchaseStart, EventHandler::bind(this, startId, [](const void*, const std::any&) {}));
+    bus.RemoveObserver(EventNames::IAPPurchaseEnd, EventHandler::bind(this, endId, [](const void*, const std::any&) {}));
+}
+
+void IAPOfferButton::setEnabled(bool on) {
+    enabled = on;
+    if (auto* button = node().getComponent<Button>()) button->setInteractable(on);
+}
+
+void IAPOfferButton::showPrice() {
+    // The purchaser's own entry carries the price (one made before it used the built-in list).
+    if (IAPPurchaser::instance() && !productId.empty())
+        if (auto offer = findOffer(productId)) iapOffer = std::move(offer);
+    if (priceText && iapOffer && !iapOffer->PriceText.empty()) priceText->setText(iapOffer->PriceText);
+}
+
+void IAPOfferButton::Purchase() {
+    if (!enabled || !iapOffer) return;
+    iapOffer->DoPurchase();
+    if (isPromotional) Analytics::send("purchase_promotional", {{"product", iapOffer->IAPID}});
+}
+
+}  // namespace sl

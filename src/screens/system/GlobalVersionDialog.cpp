@@ -1,0 +1,65 @@
+#include "screens/system/GlobalVersionDialog.h"
+
+#include <any>
+
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/input/Button.h"
+#include "platform/services/OpenUrl.h"
+#include "screens/system/ScalePresentation.h"
+#include "screens/system/SystemPages.h"
+#include "state/GameData.h"
+#include "story/events/EventCenter.h"
+#include "story/events/EventNames.h"
+
+namespace sl {
+namespace {
+
+void onClick(Node& root, std::string_view path, std::function<void()> action) {
+    Node* child = root.find(path);
+    if (auto* button = child ? child->getComponent<Button>() : nullptr) button->onClick.add(std::move(action));
+}
+
+}  // namespace
+
+void GlobalVersionDialog::awake() {
+    SystemDialog::awake();
+    hideAtOnce(node());
+    onClick(node(), "redirectBtn", [this] { Redirect(); });
+    onClick(node(), "closeBtn", [this] { if (shown_) CloseDialog(); });
+}
+
+void GlobalVersionDialog::OpenDialog() {
+    if (shown_) return;
+    shown_ = true;
+    scaleIn(node(), animationLength);
+    SystemDialog::OpenDialog();
+}
+
+void GlobalVersionDialog::CloseDialog() {
+    shown_ = false;
+    scaleOut(node(), animationLength);
+    SystemDialog::CloseDialog();
+}
+
+void GlobalVersionDialog::Redirect() {
+    const std::string link = SystemPages::current().storeLink(AppPackageName);
+    if (link.empty()) logWarning("GlobalVersionDialog : no store link form is set");
+    else openUrl(link);
+}
+
+void RedirectButton::awake() {
+    if (auto* button = node().getComponent<Button>()) button->onClick.add([this] { OpenPopup(); });
+}
+
+void RedirectButton::start() {
+    if (keepAlways) return;
+    const bool wanted = onAndroid && GameData::gameConfig && GameData::gameConfig->show_redirect_gp_icon;
+    if (!wanted) node().destroy();
+}
+
+void RedirectButton::OpenPopup() {
+    EventCenter::instance().RaiseEvent(EventNames::RequestSystemDialog, this, std::string(GlobalVersionDialog::type));
+}
+
+}  // namespace sl
