@@ -54,8 +54,10 @@ class AutoStory : public Component {
         }
         const double now = engine().clock().time();
         if (shownAt_ < 0 || shown != waiting_) shownAt_ = now, waiting_ = shown;
-        if (now - shownAt_ < continueAfter || pressed_ == shown) return;
-        pressed_ = shown;
+        // Each is pressed once: the chapter's end stays up behind the reward dialog.
+        const void*& pressed = rewardWaiting ? pressedReward_ : pressedEnd_;
+        if (now - shownAt_ < continueAfter || pressed == shown) return;
+        pressed = shown;
         if (rewardWaiting) reward->collectRewardBtn();
         else end->nextChapterBtn();
     }
@@ -63,7 +65,8 @@ class AutoStory : public Component {
   private:
     double shownAt_ = -1;
     const void* waiting_ = nullptr;
-    const void* pressed_ = nullptr;
+    const void* pressedEnd_ = nullptr;
+    const void* pressedReward_ = nullptr;
 };
 
 Status addTemplate(Scene& scene, std::string_view name) {

@@ -40,9 +40,10 @@ void RewardDialogHandler::start() {
 }
 
 void RewardDialogHandler::OpenDialog() {
+    // The chapter's end stays up behind it: a second "continue" must not pay twice.
+    if (isShowDialog || isClaimedReward) return;
     TweenManager& tweens = engine().service<TweenManager>();
     isShowDialog = true;
-    isClaimedReward = false;
     tweens.kill(&node());
     node().setLocalScale({0, 0});
     CanvasGroup->setAlpha(1);
