@@ -100,13 +100,14 @@ std::vector<ChapterResource> ChapterResourcesLoader::gatherNeeds(
     return needed;
 }
 
-std::vector<ChapterResource> ChapterResourcesLoader::rowNeeds(const ActionList& row) {
+std::vector<ChapterResource> ChapterResourcesLoader::RowResources(
+    const std::vector<Dialog*>& presenters, const ActionList& row) {
     std::vector<ActionList> one{row};
     std::vector<ChapterResource> needed = GetGeneralResource(one);
     if (const DialogActionType* line = row.action.line())
-        if (Dialog* presenter = presenterFor(DialogObjects, line->type_id))
+        if (Dialog* presenter = presenterFor(presenters, line->type_id))
             for (ChapterResource& r : presenter->GetRequiredResource(one))
-                needed.push_back(std::move(r));
+                if (!r.Name.empty()) needed.push_back(std::move(r));
     return needed;
 }
 
@@ -114,7 +115,7 @@ void ChapterResourcesLoader::mapRowPictures(const std::vector<ActionList>& rows)
     rowPictures_.clear();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::vector<TextureRef> pictures;
-        for (const ChapterResource& need : rowNeeds(rows[i])) {
+        for (const ChapterResource& need : RowResources(DialogObjects, rows[i])) {
             auto it = resourcePictures_.find({need.Type, need.Name});
             if (it != resourcePictures_.end())
                 pictures.insert(pictures.end(), it->second.begin(), it->second.end());

@@ -60,6 +60,10 @@ class ChapterResourcesLoader : public Component, public IChapterResources {
     // The dress-up resources the rows' key-value actions name (the book and chapter are unused).
     static std::vector<ChapterResource> GetGeneralResource(const std::vector<ActionList>& rows,
                                                            int bookID = 0, int chapterID = 0);
+    // What one row needs: its dress-up and what the presenter of its line asks for. The lint
+    // asks the same, so the game and the lint keep one rule.
+    static std::vector<ChapterResource> RowResources(const std::vector<Dialog*>& presenters,
+                                                     const ActionList& row);
 
   protected:
     void awake() override;
@@ -67,7 +71,6 @@ class ChapterResourcesLoader : public Component, public IChapterResources {
 
   private:
     using ResourceKey = std::pair<ChapterResourceType, std::string>;
-    std::vector<ChapterResource> rowNeeds(const ActionList& row);
     void mapRowPictures(const std::vector<ActionList>& rows);
     void mapTemplatePictures(ChapterResource& r, const TemplateDocument& doc);
     void lookAheadFrom(int index);

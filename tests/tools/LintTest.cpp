@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/package/TestFiles.h"
@@ -201,6 +202,79 @@ TEST(Lint, ValuesOfTheWrongTypeAreErrorsAtTheirPlace) {
                   "Chapter 1:2:81: error: des_id 1: "
                   "actionList[0].action.dialog[0].text_choice[0].gem: expected an integer, found "
                   "a text; the default is kept"}));
+}
+
+// The game's own bubbles and buttons measure the text at the smallest size they set it to.
+TEST(Lint, TextThatCannotFitItsBubbleOrButtonIsReported) {
+    std::string sentence = "The rain has not stopped since the morning and nobody knows why. ";
+    std::string longLine;
+    while (longLine.size() < 450) longLine += sentence;
+    longLine.resize(450);
+    auto row = [](int type, const std::string& text, const std::string& extra = "") {
+        return "{\"des_id\": 1, \"next_des_id\": 99, \"action\": {\"dialog\": [{\"type_id\": " +
+               std::to_string(type) + ", \"title\": \"Maya\", \"content\": \"" + text + "\"" +
+               extra + "}]}},\n";
+    };
+    std::string choices = ", \"text_choice\": [{\"choice_id\": 1, \"choice_next_desc_id\": 99, "
+                          "\"choice_content\": \"" + longLine + longLine + "\"}, {\"choice_id\": 2, "
+                          "\"choice_next_desc_id\": 99, \"choice_content\": \"Stay\"}]";
+    struct Case {
+        const char* name;
+        std::string rows;
+        std::vector<std::string> says;  // a part of each line reported, in order
+    };
+    const std::vector<Case> cases = {
+        {"an ordinary phone message", row(11, "See you at the café at eight?"), {}},
+        {"450 characters in a phone bubble", row(11, longLine),
+         {"does not fit its bubble on screen"}},
+        {"450 characters in a speech bubble, set smaller", row(1, longLine), {}},
+        {"a name wider than its plate",
+         row(1, "Hello.", "").replace(row(1, "Hello.").find("Maya"), 4,
+                                      "Maximiliana Evangelina Bartholomew of the Northern Isles"),
+         {"does not fit its name plate"}},
+        {"a choice too long for its button", row(1, "Well?", choices),
+         {"text choice 1 does not fit its button"}},
+        {"narration far too long", row(2, longLine + longLine + longLine + longLine + longLine),
+         {"does not fit its bubble on screen"}},
+    };
+    MemoryPackage package;
+    package.add(AssetKind::nodeTemplate, "char_0");
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = lintLines(rows("\n" + c.rows + endRow), package);
+        ASSERT_EQ(lines.size(), c.says.size()) << c.name << ": " << ::testing::PrintToString(lines);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_NE(lines[i].find(c.says[i]), std::string::npos) << c.name << ": " << lines[i];
+            EXPECT_EQ(lines[i].rfind("Chapter 1:2:", 0), 0u) << c.name << ": " << lines[i];
+            EXPECT_NE(lines[i].find("error: des_id 1: "), std::string::npos) << lines[i];
+        }
+    }
+}
+
+// What a row needs comes from its presenter's own declaration, so a presenter the lint has no
+// rule of its own for (the phone chat's background, the hotspots' picture) is covered as well.
+TEST(Lint, WhatThePresentersNeedMustBeInThePackage) {
+    std::string chapter = rows(R"(
+{"des_id": 1, "next_des_id": 2, "action": {"background": {"bg_image": "bg_phone"}, "dialog": [{"type_id": 10, "content": "Hi"}]}},
+{"des_id": 2, "next_des_id": 3, "action": {"dialog": [{"type_id": 12, "image_choice": [{"choice_obj_id": 7, "choice_next_desc_id": 3}]}]}},
+{"des_id": 3, "next_des_id": 99, "action": {"dialog": [{"type_id": 4, "is_my_char": true, "image_choice": [{"choice_obj_id": 1, "is_player": true, "choice_dependent_key": "CHOOSE_CHAR_HAIR_KEY", "choice_dependent_value": "hair_2", "choice_next_desc_id": 99}]}]}},
+)" + std::string(endRow));
+    MemoryPackage package;
+    package.add(AssetKind::image, "hair_2");
+    std::vector<std::string> lines = lintLines(chapter, package);
+    auto has = [&](const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(part) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(has("des_id 1: the background picture \"bg_phone\" is not in the package"))
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has("des_id 2: the choice template \"image_choice_7\""))
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has("des_id 3: the character template \"myChar_1\""))
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has("des_id 3: the outfit picture \"hair_2_back\""))
+        << ::testing::PrintToString(lines);
+    EXPECT_FALSE(has("\"hair_2\"")) << "the package holds it";
 }
 
 // Warnings are the author's to weigh; an error would stop the build's packing.

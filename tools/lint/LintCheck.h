@@ -15,10 +15,15 @@ class ScriptGraph;
 
 namespace sl::tools {
 
+class PresenterStage;
+
 struct ChapterLintInput {
     const ChapterScript& script;
     const ScriptGraph& graph;
     const LintPackage& package;
+    // The game's presenters, for what only they can say (resources, text that fits); null
+    // when they could not be set up (reported once).
+    PresenterStage* stage;
 };
 
 // Reports as the script's checks do: by row and the value in it, placed by the linter.
@@ -36,10 +41,8 @@ const std::vector<ChapterLintCheck>& chapterLintChecks();
 const std::vector<PackageLintCheck>& packageLintChecks();
 
 namespace checks {
-void characterTemplates(const ChapterLintInput&, std::vector<ScriptProblem>&);
-void backgroundPictures(const ChapterLintInput&, std::vector<ScriptProblem>&);
-void imageChoiceTemplates(const ChapterLintInput&, std::vector<ScriptProblem>&);
-void dressUpParts(const ChapterLintInput&, std::vector<ScriptProblem>&);
+void presenterResources(const ChapterLintInput&, std::vector<ScriptProblem>&);
+void textThatFits(const ChapterLintInput&, std::vector<ScriptProblem>&);
 void soundsAndMusic(const ChapterLintInput&, std::vector<ScriptProblem>&);
 void localizationKeys(const PackageLintInput&, Diagnostics&);
 void templatePictures(const PackageLintInput&, Diagnostics&);

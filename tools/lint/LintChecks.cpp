@@ -4,8 +4,9 @@ namespace sl::tools {
 
 const std::vector<ChapterLintCheck>& chapterLintChecks() {
     static const std::vector<ChapterLintCheck> all{
-        checks::characterTemplates, checks::backgroundPictures, checks::imageChoiceTemplates,
-        checks::dressUpParts,       checks::soundsAndMusic,
+        checks::presenterResources,
+        checks::textThatFits,
+        checks::soundsAndMusic,
     };
     return all;
 }

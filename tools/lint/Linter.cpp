@@ -1,5 +1,6 @@
 #include "tools/lint/Linter.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "content/LocalizationData.h"
@@ -9,6 +10,7 @@
 #include "story/script/ChapterScript.h"
 #include "story/script/ScriptGraph.h"
 #include "tools/lint/LintCheck.h"
+#include "tools/lint/PresenterStage.h"
 
 namespace sl::tools {
 namespace {
@@ -32,21 +34,52 @@ void lintOtherJson(const LintAsset& a, std::string_view text, Diagnostics& out) 
         out.push_back(problemIn(a.file, "the template cannot be read: " + doc.error()));
 }
 
-}  // namespace
+// The stage a lint uses: the caller's, or one opened when the first chapter needs it.
+class Stage {
+  public:
+    explicit Stage(PresenterStage* given) : stage_(given) {}
+    PresenterStage* get(Diagnostics& out) {
+        if (stage_ || tried_) return stage_;
+        tried_ = true;
+        auto opened = PresenterStage::open();
+        if (!opened) {
+            out.push_back(problemIn("built-in Scenes/GamePlayScene",
+                                    "the game's presenters cannot be set up, so resources and "
+                                    "text sizes are not checked: " + opened.error()));
+            return nullptr;
+        }
+        own_ = std::move(*opened);
+        return stage_ = own_.get();
+    }
 
-void lintChapter(std::string_view text, const std::string& file, const LintPackage& package,
-                 Diagnostics& out) {
+  private:
+    PresenterStage* stage_;
+    std::unique_ptr<PresenterStage> own_;
+    bool tried_ = false;
+};
+
+void lintScript(std::string_view text, const std::string& file, const LintPackage& package,
+                Diagnostics& out, Stage& stage) {
     Result<ChapterScript> script = ChapterScript::parse(text, file, out);
     if (!script || script->RowCount() == 0) return;
     ScriptGraph graph(*script);
-    ChapterLintInput input{*script, graph, package};
+    ChapterLintInput input{*script, graph, package, stage.get(out)};
     std::vector<ScriptProblem> problems;
     for (ChapterLintCheck check : chapterLintChecks()) check(input, problems);
     placeProblems(std::move(problems), text, file, out);
 }
 
+}  // namespace
+
+void lintChapter(std::string_view text, const std::string& file, const LintPackage& package,
+                 Diagnostics& out, PresenterStage* given) {
+    Stage stage(given);
+    lintScript(text, file, package, out, stage);
+}
+
 void lintPackage(const LintPackage& package, const std::vector<const LintPackage*>& all,
-                 Diagnostics& out) {
+                 Diagnostics& out, PresenterStage* given) {
+    Stage stage(given);
     for (const LintAsset& a : package.assets()) {
         bool chapter = isChapterAsset(a);
         if (!chapter && a.kind != AssetKind::nodeTemplate && a.kind != AssetKind::text) continue;
@@ -56,7 +89,7 @@ void lintPackage(const LintPackage& package, const std::vector<const LintPackage
             continue;
         }
         if (chapter)
-            lintChapter(*text, a.file, package, out);
+            lintScript(*text, a.file, package, out, stage);
         else
             lintOtherJson(a, *text, out);
     }
@@ -71,7 +104,12 @@ Diagnostics lintPaths(const std::vector<std::filesystem::path>& paths) {
         if (auto package = openForLint(path, out)) packages.push_back(std::move(package));
     std::vector<const LintPackage*> all;
     for (const auto& p : packages) all.push_back(p.get());
-    for (const LintPackage* package : all) lintPackage(*package, all, out);
+    Stage stage(nullptr);
+    for (const LintPackage* package : all) {
+        bool chapters = std::any_of(package->assets().begin(), package->assets().end(),
+                                    [](const LintAsset& a) { return isChapterAsset(a); });
+        lintPackage(*package, all, out, chapters ? stage.get(out) : nullptr);
+    }
     sortDiagnostics(out);
     return out;
 }

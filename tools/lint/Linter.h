@@ -16,12 +16,15 @@ namespace sl::tools {
 // Everything found, sorted by file, line and column.
 Diagnostics lintPaths(const std::vector<std::filesystem::path>& paths);
 
-// One package of a run; `all` holds every package of the run (this one too).
+class PresenterStage;
+
+// One package of a run; `all` holds every package of the run (this one too). The checks that
+// ask the game's presenters use `stage`, or a stage of their own when none is given.
 void lintPackage(const LintPackage& package, const std::vector<const LintPackage*>& all,
-                 Diagnostics& out);
+                 Diagnostics& out, PresenterStage* stage = nullptr);
 
 // One chapter script's text, as the asset `file` of `package`.
 void lintChapter(std::string_view text, const std::string& file, const LintPackage& package,
-                 Diagnostics& out);
+                 Diagnostics& out, PresenterStage* stage = nullptr);
 
 }  // namespace sl::tools

@@ -1,15 +1,15 @@
-// What a chapter's rows name that the package (or, for sounds, the app) must hold. Names are
-// made by the same code that gathers them for play: the presenters' and the loader's.
+// What a chapter's rows name that the package (or, for sounds, the app) must hold. The names
+// come from the presenters and the chapter resources themselves, as the game gathers them.
 #include <fmt/format.h>
 
+#include <optional>
 #include <set>
 
-#include "content/ChapterResourcesLoader.h"
-#include "dialogs/ChatDialogSystem.h"
 #include "story/audio/BuiltInClips.h"
 #include "story/interpreter/DialogController.h"
 #include "story/script/ChapterScript.h"
 #include "tools/lint/LintCheck.h"
+#include "tools/lint/PresenterStage.h"
 
 namespace sl::tools::checks {
 namespace {
@@ -38,65 +38,57 @@ class Missing {
     std::set<std::pair<AssetKind, std::string>> seen_;
 };
 
-json::Path inLine(std::string_view field) {
-    return {"action", "dialog", size_t{0}, std::string(field)};
+// Where in the row the author names the resource, for the diagnostic's place.
+json::Path placeOf(const ActionList& row, const ChapterResource& need) {
+    const DialogActionType* line = row.action.line();
+    bool pictureChoice = line && !line->image_choice.empty();
+    for (const KeyDataActionType& kv : row.action.key_data)
+        if (!kv.data_value.empty() && need.Name.starts_with(kv.data_value))
+            return {"action", "key_data"};
+    switch (need.Type) {
+        case ChapterResourceType::BackgroundImage:
+            return {"action", "background", "bg_image"};
+        case ChapterResourceType::Character:
+            if (!pictureChoice) return {"action", "dialog", size_t{0}, "char_id"};
+            [[fallthrough]];
+        default:
+            if (!pictureChoice) return {};
+            // The choice whose object the name is made from.
+            for (size_t c = 0; c < line->image_choice.size(); ++c)
+                if (need.Name.ends_with("_" + std::to_string(line->image_choice[c].choice_obj_id)))
+                    return {"action", "dialog", size_t{0}, "image_choice", c, "choice_obj_id"};
+            return {"action", "dialog", size_t{0}, "image_choice"};
+    }
 }
 
-bool showsSpeaker(Utils::DIALOG_TYPE type) {
-    using T = Utils::DIALOG_TYPE;
-    return type == T::left_dialog || type == T::right_dialog || type == T::title_dialog;
+// The package asset a resource is loaded from and how the author knows it; none for what the
+// chapter's resources do not load from the package.
+std::optional<std::pair<AssetKind, std::string_view>> assetOf(ChapterResourceType type) {
+    using T = ChapterResourceType;
+    switch (type) {
+        case T::Character: return std::pair{AssetKind::nodeTemplate, "the character template"};
+        case T::ButtonPrefab: return std::pair{AssetKind::nodeTemplate, "the choice template"};
+        case T::CharacterPart: return std::pair{AssetKind::nodeTemplate, "the character part"};
+        case T::BackgroundImage: return std::pair{AssetKind::image, "the background picture"};
+        case T::Dress: return std::pair{AssetKind::image, "the outfit picture"};
+        case T::Audio:
+        case T::MessageBox: break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
-void characterTemplates(const ChapterLintInput& in, std::vector<ScriptProblem>& out) {
+// Asked of the presenters themselves, as the game's chapter resources ask them.
+void presenterResources(const ChapterLintInput& in, std::vector<ScriptProblem>& out) {
+    if (!in.stage) return;
     Missing missing(in, out);
     for (size_t i = 0; i < missing.rows().size(); ++i) {
-        const DialogActionType* line = missing.rows()[i].action.line();
-        if (!line || !showsSpeaker(line->dialogType())) continue;
-        missing.need(AssetKind::nodeTemplate, ChatDialogSystem::getCharacterPrefabName(*line),
-                     static_cast<int>(i), inLine("char_id"), "the character template");
-    }
-}
-
-void backgroundPictures(const ChapterLintInput& in, std::vector<ScriptProblem>& out) {
-    Missing missing(in, out);
-    for (size_t i = 0; i < missing.rows().size(); ++i) {
-        const BackgroundActionType& bg = missing.rows()[i].action.background;
-        if (!bg.changesPicture()) continue;
-        missing.need(AssetKind::image, bg.bg_image, static_cast<int>(i),
-                     {"action", "background", "bg_image"}, "the background picture");
-    }
-}
-
-void imageChoiceTemplates(const ChapterLintInput& in, std::vector<ScriptProblem>& out) {
-    Missing missing(in, out);
-    for (size_t i = 0; i < missing.rows().size(); ++i) {
-        const DialogActionType* line = missing.rows()[i].action.line();
-        if (!line || line->dialogType() != Utils::DIALOG_TYPE::image_choice_dialog) continue;
-        for (size_t c = 0; c < line->image_choice.size(); ++c) {
-            const ImageChoice& choice = line->image_choice[c];
-            bool player = line->is_my_char && choice.is_player;
-            missing.need(AssetKind::nodeTemplate,
-                         fmt::format("{}{}", player ? "myChar_" : "image_choice_",
-                                     choice.choice_obj_id),
-                         static_cast<int>(i),
-                         {"action", "dialog", size_t{0}, "image_choice", c, "choice_obj_id"},
-                         player ? "the player's character template" : "the choice template");
-        }
-    }
-}
-
-void dressUpParts(const ChapterLintInput& in, std::vector<ScriptProblem>& out) {
-    Missing missing(in, out);
-    for (size_t i = 0; i < missing.rows().size(); ++i) {
-        std::vector<ActionList> one{missing.rows()[i]};
-        for (const ChapterResource& r : ChapterResourcesLoader::GetGeneralResource(one, 0, 0)) {
-            bool part = r.Type == ChapterResourceType::CharacterPart;
-            missing.need(part ? AssetKind::nodeTemplate : AssetKind::image, r.Name,
-                         static_cast<int>(i), {"action", "key_data"},
-                         part ? "the character part" : "the outfit picture");
-        }
+        const ActionList& row = missing.rows()[i];
+        for (const ChapterResource& need : in.stage->resourcesOf(row))
+            if (auto asset = assetOf(need.Type))
+                missing.need(asset->first, need.Name, static_cast<int>(i), placeOf(row, need),
+                             asset->second);
     }
 }
 
