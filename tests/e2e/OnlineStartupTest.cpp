@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "content/LocalizationManager.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
 #include "platform/input/Button.h"
+#include "platform/render/AlphaGroup.h"
+#include "platform/render/Renderer.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "state/GameData.h"
 #include "support/FaultProxy.h"
@@ -80,8 +84,24 @@ TEST_F(OnlineStartup, APortugueseFreshInstallStartsTheDemoBookInPortuguese) {
 TEST_F(OnlineStartup, AFinishedChapterLeadsHomeWhereTheBookStartsItsNextChapterForItsKeys) {
     GameUnderTest game(server.address(), folder.path());
     game.start();
-    ASSERT_TRUE(game.runUntil([&] { return game.scene() == "MainScene"; }, 90)) << "chapter 1 played through";
+    bool askedToRate = false;
+    const auto shot = std::filesystem::path(STORYLOOM_BUILD_DIR) / "screenshots" / "rate_prompt.png";
+    ASSERT_TRUE(game.runUntil([&] {
+        Node* prompt = game.engine.scenes().activeScene().find("GamePlayScene/Canvas/rate_app_dialog/Prompt");
+        auto* group = prompt ? prompt->getComponent<AlphaGroup>() : nullptr;
+        if (!askedToRate && group && prompt->activeInHierarchy() && group->interactable()) {
+            askedToRate = true;
+            std::filesystem::create_directories(shot.parent_path());
+            Renderer& renderer = game.engine.service<Renderer>();
+            renderer.renderFrame();
+            EXPECT_TRUE(renderer.savePng(shot.string()));
+        }
+        return game.scene() == "MainScene";
+    }, 90)) << "chapter 1 played through";
     EXPECT_EQ(game.lines.back().substr(0, 4), "480\t");
+    EXPECT_TRUE(askedToRate) << "the rate prompt came after the accepted completion";
+    EXPECT_EQ(PreferenceStore(folder.path()).getInt("GAME_DATA_RATED_APP_KEY", 0), 0)
+        << "the automatic play skipped it";
     std::vector<test::LedgerRow> before = server.ledger(userId());
     const std::size_t seenLines = game.lines.size();
     ASSERT_TRUE(game.runUntil([&] { return game.press("MainScene/MainCanvas/BookShelf/book_1"); }, 10));

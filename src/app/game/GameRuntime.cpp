@@ -10,6 +10,7 @@
 #include "monetization/RewardedVideoAgent.h"
 #include "monetization/notifications/DesktopNotifications.h"
 #include "monetization/notifications/LocalNotificationManager.h"
+#include "monetization/rateapp/RateAppDialogHandler.h"
 #include "platform/core/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
@@ -88,6 +89,7 @@ GameRuntime::~GameRuntime() {
     ServerDialogs::install(nullptr);
     LoadingSceneHandler::setSelectedBookSource({});
     WarningDialogHandler::autoPressSeconds.reset();
+    RateAppDialogHandler::autoSkipSeconds.reset();
     GameData::clearSession();
     GamePlayerStore::setPreferenceStore(nullptr);
 }
@@ -135,6 +137,7 @@ void GameRuntime::configureAnswers(const Settings& settings) {
     answers.automatic = settings.autoAnswer;
     SplashSceneController::setAnswers(answers);
     if (settings.autoAnswer) WarningDialogHandler::autoPressSeconds = 1.0;
+    if (settings.autoAnswer) RateAppDialogHandler::autoSkipSeconds = 1.0;
 }
 
 // The purchaser registers the offers with the sandbox store when it starts; the store then

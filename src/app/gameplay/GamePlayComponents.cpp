@@ -5,6 +5,7 @@
 #include "characters/CharacterComponents.h"
 #include "content/ChapterResourcesLoader.h"
 #include "dialogs/DialogComponents.h"
+#include "monetization/rateapp/RateAppComponents.h"
 #include "platform/core/Node.h"
 #include "platform/render/Camera2D.h"
 #include "platform/render/CoverEffect.h"
@@ -133,6 +134,7 @@ void registerGamePlayComponents(ComponentRegistry& registry) {
     registerRenderComponents(registry);
     registerCharacterComponents(registry);
     registerDialogComponents(registry);
+    registerRateAppComponents(registry);
     registry.add("Camera2D", makeCamera);
     registry.add("CoverEffect", makeCover);
     registry.add("CameraEffect", makeCameraEffect);

@@ -63,6 +63,14 @@ void RateAppDialogHandler::OpenDialog() {
     tweens.scale(prompt, Vec2{1, 1}, animationDuration).onComplete([group] {
         group->setInteractable(true);
     });
+    if (autoSkipSeconds) startRoutine(skipAutomatically(*autoSkipSeconds));
+}
+
+Routine RateAppDialogHandler::skipAutomatically(double seconds) {
+    co_await RealSeconds{seconds};
+    if (!canvasGroup->node().activeSelf() || !canvasGroup->interactable()) co_return;
+    logInfo("RateAppDialogHandler: skipping the rate prompt automatically");
+    SkipButton();
 }
 
 void RateAppDialogHandler::CloseDialog(std::function<void()> callBack) {

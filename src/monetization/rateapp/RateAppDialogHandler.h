@@ -4,10 +4,12 @@
 // the game in the system browser and remembers it; skipping asks again after the next chapter.
 // Either way the chapter scene fades out and the home scene is loaded.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 #include "platform/core/Result.h"
 
 namespace sl {
@@ -18,6 +20,9 @@ class RateAppDialogHandler : public Component {
   public:
     static constexpr double animationDuration = 0.35;
     static constexpr std::string_view homeScene = "MainScene";
+    // Set for automatic plays (--auto): an open prompt is skipped after this many seconds,
+    // so nothing waits on it and nothing is rated.
+    static inline std::optional<double> autoSkipSeconds;
 
     // --- settings ---
     // The game's store identifier and the store page link, "{package}" standing for it.
@@ -46,6 +51,7 @@ class RateAppDialogHandler : public Component {
   private:
     std::string progress() const;
     void returnHome();
+    Routine skipAutomatically(double seconds);
 
     bool ready_ = false;
 };
