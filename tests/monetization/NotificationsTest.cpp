@@ -10,6 +10,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/richtext/RichTextLabel.h"
+#include "screens/ToastText.h"
+#include "support/ScreenStage.h"
 
 namespace sl {
 namespace {
@@ -117,6 +120,29 @@ TEST(LocalNotifications, AModuleThatRefusesEndsTheSchedulingWithOneLine) {
     EXPECT_TRUE(r.module.added.empty());
     EXPECT_EQ(log.count("notification 100 not scheduled: no permission"), 1);
     EXPECT_EQ(log.count("notification 200"), 0);
+}
+
+TEST(LocalNotifications, RemindersThatFellDueAreShownOneToastAfterAnother) {
+    testing::ScreenStage stage;
+    Node& node = stage.scene().createNode("LocalNotificationManager");
+    auto& manager = node.addComponent<LocalNotificationManager>();
+    ToastText* toast = ToastText::Instance();
+    ASSERT_TRUE(toast);
+    float ownSize = toast->label->settings().fontSize;
+    manager.showDue({{100, 0, "The piano is still playing",
+                      "Someone on Lantern Street is waiting to hear how you answer. Come back to "
+                      "the café and see what the evening still holds for you?", "Book1_Cover"},
+                     {150, 0, "", "", ""},
+                     {50, 0, "Your hearts are back!", "", "icon"}});
+    EXPECT_EQ(manager.dueToShow(), 2u) << "a reminder without any text is not shown";
+    stage.seconds(0.5);
+    EXPECT_NE(toast->label->text().find("The piano is still playing"), std::string::npos);
+    EXPECT_LT(toast->label->settings().fontSize, ownSize) << "the long reminder is set smaller";
+    stage.shot("monetization/reminder_toast");
+    stage.seconds(3);
+    EXPECT_EQ(toast->label->text(), "Your hearts are back!") << "the next, once the first went";
+    EXPECT_FLOAT_EQ(toast->label->settings().fontSize, ownSize);
+    EXPECT_EQ(manager.dueToShow(), 0u);
 }
 
 TEST(DesktopNotifications, TheScheduleOutlivesTheGameAndHandsOutWhatFellDue) {

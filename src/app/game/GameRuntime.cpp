@@ -158,7 +158,7 @@ void GameRuntime::startStoreAndAdverts(const Settings& settings) {
 }
 
 // Reminders are scheduled when the game goes to the background and cancelled when it comes
-// back; those that fell due while it was closed are shown now.
+// back; those that fell due while it was closed are shown as toasts from now on.
 void GameRuntime::startReminders() {
     notifications_ = std::make_unique<DesktopNotifications>(folder_);
     LocalNotificationManager& reminders = LocalNotificationManager::getInstance();
@@ -172,8 +172,7 @@ void GameRuntime::startReminders() {
     GameData::pauseServices().cancelNotifications = [manager] {
         manager->cancelLocalNotification();
     };
-    for (const ScheduledNotification& due : notifications_->takeDue())
-        logInfo("Reminder: {} — {}", due.title, due.content);
+    reminders.showDue(notifications_->takeDue());
 }
 
 }  // namespace sl

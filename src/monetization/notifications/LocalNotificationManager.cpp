@@ -7,6 +7,9 @@
 #include "monetization/notifications/NotificationData.h"
 #include "monetization/notifications/NotificationModule.h"
 #include "platform/core/Log.h"
+#include "platform/richtext/RichTextLabel.h"
+#include "screens/ToastText.h"
+#include "text/markup/TextFit.h"
 #include "platform/json/JsonReader.h"
 #include "platform/package/BuiltInResources.h"
 #include "state/GameDataKeys.h"
@@ -49,6 +52,36 @@ void LocalNotificationManager::awake() {
         localized = [](std::string_view key) {
             return LocalizationManager::Instance().GetLocalizedValue(key);
         };
+}
+
+void LocalNotificationManager::showDue(const std::vector<ScheduledNotification>& due) {
+    for (const ScheduledNotification& reminder : due) {
+        logInfo("Reminder: {} — {}", reminder.title, reminder.content);
+        if (!reminder.title.empty() || !reminder.content.empty()) dueToShow_.push_back(reminder);
+    }
+}
+
+void LocalNotificationManager::update() {
+    ToastText* toast = ToastText::Instance();
+    if (!toast || toast->hidePending()) return;
+    RichTextLabel* label = toast->label;
+    if (label && toastFontSize_ > 0) {
+        label->setFontSize(toastFontSize_);
+        toastFontSize_ = 0;
+    }
+    if (dueToShow_.empty()) return;
+    ScheduledNotification reminder = std::move(dueToShow_.front());
+    dueToShow_.pop_front();
+    std::string text = reminder.title.empty() ? reminder.content
+                       : reminder.content.empty()
+                           ? reminder.title
+                           : "<b>" + reminder.title + "</b>\n" + reminder.content;
+    toast->ShowText(text);
+    if (!label) return;
+    // A reminder is longer than the toasts the game writes: smaller, until its toast goes.
+    float base = label->settings().fontSize;
+    if (TextFit::shrinkToHeight(*label, base, label->node().size().y) < base)
+        toastFontSize_ = base;
 }
 
 bool LocalNotificationManager::add(int32_t delay, const std::string& title,

@@ -4,15 +4,17 @@
 // from the built-in reminder file; and a reminder when the daily key gift is back. All are
 // cancelled when the player returns. One instance for the whole run.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "monetization/notifications/NotificationModule.h"
 #include "platform/core/Singleton.h"
 
 namespace sl {
 
-class NotificationModule;
 struct NotificationData;
 
 class LocalNotificationManager : public PersistentSingleton<LocalNotificationManager> {
@@ -40,12 +42,21 @@ class LocalNotificationManager : public PersistentSingleton<LocalNotificationMan
     // The phone platform without a module of its own: nothing.
     void ScheduleNotificationForiOSWithMessage(std::string_view, int32_t) {}
 
+    // Reminders that fell due while the game was closed (where the device could not show
+    // them): each is shown in turn as a toast of the scene on screen, as soon as one is free.
+    void showDue(const std::vector<ScheduledNotification>& due);
+    std::size_t dueToShow() const { return dueToShow_.size(); }
+
   protected:
     void awake() override;
+    void update() override;
 
   private:
     bool add(int32_t delay, const std::string& title, const std::string& text,
              const std::string& image, int32_t id);
+
+    std::deque<ScheduledNotification> dueToShow_;
+    float toastFontSize_ = 0;  // the toast's own size while one of ours is set smaller
 };
 
 }  // namespace sl
