@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "story/script/ChapterScript.h"
 #include "support/GeneratedChapter.h"
+#include "tools/chapter/ChapterSource.h"
 #include "tools/explore/Explorer.h"
 
 namespace sl::tools {
@@ -75,20 +78,58 @@ TEST(Explore, SavedRoutesDecideTheJumps) {
     EXPECT_FALSE(report.reached[5]);  // des_id 6: the jump always happens
 }
 
-TEST(Explore, ValuesEarlierChaptersLeaveAreTriedToo) {
-    // Only an earlier chapter saves "night"; the jump leads to 3 when it did, on to 2 when not.
-    ChapterScript script = parsed(R"(
+// The chapter is played from what the earlier chapters' paths to their end really saved: a
+// value only a row no path reaches would save is not among them.
+TEST(Explore, EarlierChaptersOutcomesDecideTheJumps) {
+    ChapterScript earlier = parsed(R"(
+        {"des_id": 1, "action": {"dialog": [{"text_choice": [
+            {"choice_next_desc_id": 2}, {"choice_next_desc_id": 3}]}]}},
+        {"des_id": 2, "next_des_id": 99, "action": {"key_data": [{"data_key": "SAVE_night", "data_value": "3"}]}},
+        {"des_id": 3, "next_des_id": 99},
+        {"des_id": 4, "next_des_id": 99, "action": {"key_data": [{"data_key": "SAVE_night", "data_value": "9"}]}},
+    )" + std::string(endRow));
+    ChapterScript later = parsed(R"(
         {"des_id": 1, "next_des_id": 2, "action": {"key_data": [{"data_key": "ACTION_LOAD_ROW_BY_KEY", "data_value": "night"}]}},
         {"des_id": 2, "next_des_id": 99},
         {"des_id": 3, "next_des_id": 99},
+        {"des_id": 9, "next_des_id": 99},
     )" + std::string(endRow));
     ExploreOptions alone{1000, 0, 1};
-    EXPECT_FALSE(explore(script, alone).reached[2]);
+    EXPECT_FALSE(explore(later, alone).reached[2]);
+
     ExploreOptions after = alone;
-    after.earlierValues["night"] = {"3"};
-    ExploreReport report = explore(script, after);
+    after.arrivals = outcomesOf({&earlier}, alone);
+    EXPECT_EQ(after.arrivals, (std::vector<SavedData>{{}, {{"night", "3"}}}));
+    ExploreReport report = explore(later, after);
     EXPECT_EQ(report.paths, 2);
-    EXPECT_EQ(report.rowsReached(), 4);
+    EXPECT_TRUE(report.reached[1]);   // des_id 2: nothing was saved
+    EXPECT_TRUE(report.reached[2]);   // des_id 3
+    EXPECT_FALSE(report.reached[3]);  // des_id 9: no way through the earlier chapter saves it
+}
+
+// Book 1 remembers chapter 1's night and Leo's route in chapter 2, and chapter 2's find in
+// chapter 3: alone they leave those rows unreached; after the chapters before, none.
+TEST(Explore, BookOneChaptersTwoAndThreeAreCoveredAfterTheChaptersBefore) {
+    const std::filesystem::path book = std::filesystem::path(STORYLOOM_SOURCE_DIR) / "books/book_1/en";
+    std::vector<LoadedChapter> chapters;
+    for (int n = 1; n <= 3; ++n) {
+        Result<LoadedChapter> chapter = loadChapter(book, n);
+        ASSERT_TRUE(chapter) << chapter.error();
+        chapters.push_back(std::move(*chapter));
+    }
+    ExploreOptions alone{100000, 0, 1};
+    for (int n : {2, 3}) {
+        const ChapterScript& script = chapters[n - 1].script;
+        EXPECT_LT(explore(script, alone).rowsReached(), script.RowCount()) << "chapter " << n;
+        std::vector<const ChapterScript*> before;
+        for (int k = 1; k < n; ++k) before.push_back(&chapters[k - 1].script);
+        ExploreOptions after = alone;
+        after.arrivals = outcomesOf(before, alone);
+        ExploreReport report = explore(script, after);
+        EXPECT_EQ(report.rowsReached(), script.RowCount())
+            << "chapter " << n << ":\n" << describe(script, report);
+        EXPECT_TRUE(report.deadEnds.empty()) << "chapter " << n;
+    }
 }
 
 TEST(Explore, LoopsEndAndTheBoundStopsTheCombinations) {

@@ -4,10 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <set>
 
 #include "tools/chapter/ChapterSource.h"
-#include "story/script/ScriptGraph.h"
 #include "tools/explore/Explorer.h"
 
 namespace sl::tools {
@@ -20,27 +18,20 @@ struct ExploreArguments {
     ExploreOptions options;
 };
 
-// What the chapters before this one can save under the keys this one's jumps read.
-std::map<std::string, std::vector<std::string>> earlierValues(const ExploreArguments& args,
-                                                              const ChapterScript& script) {
-    std::set<std::string> read;
-    ScriptGraph own(script);
-    for (int row = 0; row < own.rowCount(); ++row)
-        if (!own.jumpKey(row).empty()) read.insert(own.jumpKey(row));
-    std::map<std::string, std::vector<std::string>> values;
-    for (int earlier = 1; earlier < args.chapter && !read.empty(); ++earlier) {
+// The ways a player may arrive at the chapter: the outcomes of the chapters before it.
+std::vector<SavedData> arrivals(const ExploreArguments& args) {
+    std::vector<LoadedChapter> loaded;
+    for (int earlier = 1; earlier < args.chapter; ++earlier) {
         Result<LoadedChapter> chapter = loadChapter(args.path, earlier);
-        if (!chapter) continue;
-        ScriptGraph graph(chapter->script);
-        for (const auto& [key, saved] : graph.savedValues()) {
-            if (!read.contains(key)) continue;
-            std::vector<std::string>& list = values[key];
-            for (const SavedValue& v : saved)
-                if (std::find(list.begin(), list.end(), v.value) == list.end())
-                    list.push_back(v.value);
-        }
+        if (chapter)
+            loaded.push_back(std::move(*chapter));
+        else
+            std::fprintf(stderr, "explore: what chapter %d leaves is not known: %s\n", earlier,
+                         chapter.error().c_str());
     }
-    return values;
+    std::vector<const ChapterScript*> scripts;
+    for (const LoadedChapter& c : loaded) scripts.push_back(&c.script);
+    return outcomesOf(scripts, args.options);
 }
 
 int run(const ExploreArguments& args) {
@@ -49,14 +40,18 @@ int run(const ExploreArguments& args) {
         std::fprintf(stderr, "explore: %s\n", chapter.error().c_str());
         return 1;
     }
-    ExploreOptions options = args.options;
-    options.earlierValues = earlierValues(args, chapter->script);
     auto start = std::chrono::steady_clock::now();
+    ExploreOptions options = args.options;
+    options.arrivals = arrivals(args);
     ExploreReport report = explore(chapter->script, options);
     std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    std::printf("explore %s (seed %llu)\n%s", chapter->file.c_str(),
-                static_cast<unsigned long long>(args.options.seed),
-                describe(chapter->script, report).c_str());
+    std::printf("explore %s (seed %llu)\n", chapter->file.c_str(),
+                static_cast<unsigned long long>(args.options.seed));
+    if (args.chapter > 1)
+        std::printf("played from %zu way%s through the chapters before it\n",
+                    std::max<std::size_t>(options.arrivals.size(), 1),
+                    options.arrivals.size() > 1 ? "s" : "");
+    std::printf("%s", describe(chapter->script, report).c_str());
     std::fprintf(stderr, "explore: %.1f ms\n", took.count());
     return report.deadEnds.empty() ? 0 : 1;
 }

@@ -16,7 +16,7 @@ namespace {
 // Where a play is: the row about to be entered and the custom keys saved so far.
 struct PlayState {
     int row = 0;
-    std::map<std::string, std::string> saved;
+    SavedData saved;
     int gems = 0;
     int steps = 0;
     std::vector<int> choices;
@@ -130,6 +130,7 @@ class Player {
         ++report_.completed;
         report_.leastGems = std::min(report_.leastGems.value_or(state.gems), state.gems);
         report_.mostGems = std::max(report_.mostGems.value_or(state.gems), state.gems);
+        report_.outcomes.insert(state.saved);
     }
 
     void deadEnd(const PlayState& state) {
@@ -142,20 +143,13 @@ class Player {
     ExploreReport& report_;
 };
 
-// One start per combination of the values earlier chapters may have left (none set, too).
+// One start per way the player may arrive (nothing saved when none is given).
 std::vector<PlayState> startStates(const ExploreOptions& options) {
-    std::vector<PlayState> starts{PlayState{}};
-    for (const auto& [key, values] : options.earlierValues) {
-        std::vector<PlayState> more;
-        for (const PlayState& start : starts) {
-            more.push_back(start);
-            for (const std::string& value : values) {
-                if (static_cast<int>(more.size()) >= options.maxPaths) break;
-                more.push_back(start);
-                more.back().saved[key] = value;
-            }
-        }
-        starts = std::move(more);
+    if (options.arrivals.empty()) return {PlayState{}};
+    std::vector<PlayState> starts;
+    for (const SavedData& saved : options.arrivals) {
+        if (static_cast<int>(starts.size()) >= options.maxPaths) break;
+        starts.push_back(PlayState{.saved = saved});
     }
     return starts;
 }
@@ -223,6 +217,18 @@ ExploreReport explore(const ChapterScript& script, const ExploreOptions& options
     std::sort(report.deadEnds.begin(), report.deadEnds.end(),
               [](const DeadEnd& a, const DeadEnd& b) { return a.row < b.row; });
     return report;
+}
+
+std::vector<SavedData> outcomesOf(const std::vector<const ChapterScript*>& earlier,
+                                  const ExploreOptions& options) {
+    ExploreOptions step = options;
+    step.arrivals.clear();
+    for (const ChapterScript* chapter : earlier) {
+        ExploreReport report = explore(*chapter, step);
+        if (!report.outcomes.empty())
+            step.arrivals.assign(report.outcomes.begin(), report.outcomes.end());
+    }
+    return step.arrivals;
 }
 
 std::string describe(const ChapterScript& script, const ExploreReport& report) {

@@ -17,13 +17,16 @@ class ChapterScript;
 
 namespace sl::tools {
 
+// The custom keys saved so far and their values: what the story remembers of a player.
+using SavedData = std::map<std::string, std::string>;
+
 struct ExploreOptions {
     int maxPaths = 100000;  // every combination up to this many paths
     int runs = 200;         // random walks after that
     std::uint64_t seed = 1;
-    // Values earlier chapters may have left under custom keys: the chapter is played from
-    // each of them (and from none), as the player may come from any way through them.
-    std::map<std::string, std::vector<std::string>> earlierValues;
+    // What the player may arrive with, one entry per way through the earlier chapters (see
+    // outcomesOf); the chapter is played from each. None: from nothing saved.
+    std::vector<SavedData> arrivals;
 };
 
 struct DeadEnd {
@@ -42,11 +45,18 @@ struct ExploreReport {
     std::set<std::pair<int, int>> choicesTaken;  // (row, choice index)
     std::vector<DeadEnd> deadEnds;             // one per row, the first way there found
     std::optional<int> leastGems, mostGems;    // over the paths that reach the end
+    std::set<SavedData> outcomes;              // what the paths that reach the end saved
 
     int rowsReached() const;
 };
 
 ExploreReport explore(const ChapterScript& script, const ExploreOptions& options);
+
+// What a player may arrive with after the chapters before this one, played in order: each
+// explored from the outcomes of the one before, the first from nothing saved. A chapter no
+// path of which reaches its end passes on what it was given.
+std::vector<SavedData> outcomesOf(const std::vector<const ChapterScript*>& earlier,
+                                  const ExploreOptions& options);
 
 // The report as the tool prints it, one finding per line.
 std::string describe(const ChapterScript& script, const ExploreReport& report);
