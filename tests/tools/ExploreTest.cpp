@@ -110,7 +110,8 @@ TEST(Explore, EarlierChaptersOutcomesDecideTheJumps) {
 // Book 1 remembers chapter 1's night and Leo's route in chapter 2, and chapter 2's find in
 // chapter 3: alone they leave those rows unreached; after the chapters before, none.
 TEST(Explore, BookOneChaptersTwoAndThreeAreCoveredAfterTheChaptersBefore) {
-    const std::filesystem::path book = std::filesystem::path(STORYLOOM_SOURCE_DIR) / "books/book_1/en";
+    const std::filesystem::path book =
+        std::filesystem::path(STORYLOOM_SOURCE_DIR) / "books/book_1/en";
     std::vector<LoadedChapter> chapters;
     for (int n = 1; n <= 3; ++n) {
         Result<LoadedChapter> chapter = loadChapter(book, n);
@@ -126,8 +127,8 @@ TEST(Explore, BookOneChaptersTwoAndThreeAreCoveredAfterTheChaptersBefore) {
         ExploreOptions after = alone;
         after.arrivals = outcomesOf(before, alone);
         ExploreReport report = explore(script, after);
-        EXPECT_EQ(report.rowsReached(), script.RowCount())
-            << "chapter " << n << ":\n" << describe(script, report);
+        EXPECT_EQ(report.rowsReached(), script.RowCount()) << "chapter " << n << ":\n"
+                                                           << describe(script, report);
         EXPECT_TRUE(report.deadEnds.empty()) << "chapter " << n;
     }
 }

@@ -24,16 +24,15 @@ struct PlayState {
 
 // One way on from a row's line.
 struct Option {
-    int to = -1;        // -1: the story stops there
-    int choice = 0;     // 1-based; 0 for the default link
+    int to = -1;     // -1: the story stops there
+    int choice = 0;  // 1-based; 0 for the default link
     int choiceIndex = -1;
     int gem = 0;
 };
 
 class Player {
   public:
-    Player(const ChapterScript& script, ExploreReport& report)
-        : script_(script), report_(report) {}
+    Player(const ChapterScript& script, ExploreReport& report) : script_(script), report_(report) {}
 
     // Runs the state on until its line offers a decision or its path ends; the options of
     // that line (none when the path ended).
@@ -107,7 +106,9 @@ class Player {
         std::vector<Option> options;
         if (!line) return options;
         bool timed = false;
-        auto target = [&](int32_t desID) { return std::max(script_.GetActionIndexbyDesID(desID), 0); };
+        auto target = [&](int32_t desID) {
+            return std::max(script_.GetActionIndexbyDesID(desID), 0);
+        };
         for (size_t c = 0; c < line->text_choice.size(); ++c) {
             const TextChoice& choice = line->text_choice[c];
             timed = timed || choice.timer > 0;
@@ -196,7 +197,8 @@ void randomWalks(Player& player, ExploreReport& report, const ExploreOptions& op
 std::string choiceList(const std::vector<int>& choices) {
     if (choices.empty()) return "no choices";
     std::string out = "choices ";
-    for (size_t i = 0; i < choices.size(); ++i) out += fmt::format("{}{}", i ? "," : "", choices[i]);
+    for (size_t i = 0; i < choices.size(); ++i)
+        out += fmt::format("{}{}", i ? "," : "", choices[i]);
     return out;
 }
 
@@ -257,8 +259,8 @@ std::string describe(const ChapterScript& script, const ExploreReport& report) {
         for (size_t c = 0; c < count; ++c)
             if (report.reached[i] &&
                 !report.choicesTaken.contains({static_cast<int>(i), static_cast<int>(c)}))
-                out += fmt::format("choice never taken: des_id {} choice {}\n", rows[i].des_id,
-                                   c + 1);
+                out +=
+                    fmt::format("choice never taken: des_id {} choice {}\n", rows[i].des_id, c + 1);
     }
     for (const DeadEnd& d : report.deadEnds)
         out += fmt::format("dead end: des_id {} (after {})\n", rows[d.row].des_id,

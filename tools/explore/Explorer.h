@@ -36,16 +36,16 @@ struct DeadEnd {
 
 struct ExploreReport {
     int rowCount = 0;
-    int paths = 0;             // of the combinations
-    bool exhaustive = false;   // every combination was played
+    int paths = 0;            // of the combinations
+    bool exhaustive = false;  // every combination was played
     int walks = 0;
-    int completed = 0;         // paths and walks that reached the end row
-    int loops = 0;             // stopped after going round for too long
-    std::vector<bool> reached;                 // per row
+    int completed = 0;                           // paths and walks that reached the end row
+    int loops = 0;                               // stopped after going round for too long
+    std::vector<bool> reached;                   // per row
     std::set<std::pair<int, int>> choicesTaken;  // (row, choice index)
-    std::vector<DeadEnd> deadEnds;             // one per row, the first way there found
-    std::optional<int> leastGems, mostGems;    // over the paths that reach the end
-    std::set<SavedData> outcomes;              // what the paths that reach the end saved
+    std::vector<DeadEnd> deadEnds;               // one per row, the first way there found
+    std::optional<int> leastGems, mostGems;      // over the paths that reach the end
+    std::set<SavedData> outcomes;                // what the paths that reach the end saved
 
     int rowsReached() const;
 };

@@ -45,7 +45,8 @@ class Stage {
         if (!opened) {
             out.push_back(problemIn("built-in Scenes/GamePlayScene",
                                     "the game's presenters cannot be set up, so resources and "
-                                    "text sizes are not checked: " + opened.error()));
+                                    "text sizes are not checked: " +
+                                        opened.error()));
             return nullptr;
         }
         own_ = std::move(*opened);

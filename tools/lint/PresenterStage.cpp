@@ -49,7 +49,8 @@ PresenterStage::~PresenterStage() {
 
 void PresenterStage::giveEmptyPlayerData() {
     if (GamePlayerStore::preferenceStore()) return;
-    std::string pattern = (std::filesystem::temp_directory_path() / "storyloom-lint-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "storyloom-lint-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;  // the presenters then read no player data
     dataFolder_ = pattern;
     prefs_ = std::make_unique<PreferenceStore>(dataFolder_);
@@ -69,8 +70,8 @@ Result<std::unique_ptr<PresenterStage>> PresenterStage::open() {
     stage->engine_.service<Renderer>();
     stage->giveEmptyPlayerData();
     Scene& active = stage->engine_.scenes().activeScene();
-    stage->root_ = &active.addNode(
-        instantiate(scene, {&BuiltInResources::shared(), &presentation}));
+    stage->root_ =
+        &active.addNode(instantiate(scene, {&BuiltInResources::shared(), &presentation}));
     stage->scratch_ = &active.createNode("LintScratch");
     std::vector<Dialog*> all;
     stage->root_->getComponentsInChildren(all, true);

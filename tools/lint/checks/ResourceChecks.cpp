@@ -27,8 +27,8 @@ class Missing {
                fmt::format("{} \"{}\" is not in the package {}", what, name, in_.package.name()));
     }
     void report(int row, json::Path where, std::string text) {
-        out_.push_back({Diagnostic::Kind::error, row, rows()[row].des_id, std::move(where),
-                        std::move(text)});
+        out_.push_back(
+            {Diagnostic::Kind::error, row, rows()[row].des_id, std::move(where), std::move(text)});
     }
     const std::vector<ActionList>& rows() const { return in_.script.Script().actionList; }
 
@@ -38,27 +38,24 @@ class Missing {
     std::set<std::pair<AssetKind, std::string>> seen_;
 };
 
-// Where in the row the author names the resource, for the diagnostic's place.
+// Where in the row the author names the resource, for the diagnostic's place: the background,
+// the dress-up value it is made from, the picture choice whose object it is, the speaker.
 json::Path placeOf(const ActionList& row, const ChapterResource& need) {
-    const DialogActionType* line = row.action.line();
-    bool pictureChoice = line && !line->image_choice.empty();
+    if (need.Type == ChapterResourceType::BackgroundImage)
+        return {"action", "background", "bg_image"};
     for (const KeyDataActionType& kv : row.action.key_data)
         if (!kv.data_value.empty() && need.Name.starts_with(kv.data_value))
             return {"action", "key_data"};
-    switch (need.Type) {
-        case ChapterResourceType::BackgroundImage:
-            return {"action", "background", "bg_image"};
-        case ChapterResourceType::Character:
-            if (!pictureChoice) return {"action", "dialog", size_t{0}, "char_id"};
-            [[fallthrough]];
-        default:
-            if (!pictureChoice) return {};
-            // The choice whose object the name is made from.
-            for (size_t c = 0; c < line->image_choice.size(); ++c)
-                if (need.Name.ends_with("_" + std::to_string(line->image_choice[c].choice_obj_id)))
-                    return {"action", "dialog", size_t{0}, "image_choice", c, "choice_obj_id"};
-            return {"action", "dialog", size_t{0}, "image_choice"};
+    const DialogActionType* line = row.action.line();
+    if (line && !line->image_choice.empty()) {
+        for (size_t c = 0; c < line->image_choice.size(); ++c)
+            if (need.Name.ends_with("_" + std::to_string(line->image_choice[c].choice_obj_id)))
+                return {"action", "dialog", size_t{0}, "image_choice", c, "choice_obj_id"};
+        return {"action", "dialog", size_t{0}, "image_choice"};
     }
+    if (need.Type == ChapterResourceType::Character)
+        return {"action", "dialog", size_t{0}, "char_id"};
+    return {};
 }
 
 // The package asset a resource is loaded from and how the author knows it; none for what the
@@ -66,13 +63,19 @@ json::Path placeOf(const ActionList& row, const ChapterResource& need) {
 std::optional<std::pair<AssetKind, std::string_view>> assetOf(ChapterResourceType type) {
     using T = ChapterResourceType;
     switch (type) {
-        case T::Character: return std::pair{AssetKind::nodeTemplate, "the character template"};
-        case T::ButtonPrefab: return std::pair{AssetKind::nodeTemplate, "the choice template"};
-        case T::CharacterPart: return std::pair{AssetKind::nodeTemplate, "the character part"};
-        case T::BackgroundImage: return std::pair{AssetKind::image, "the background picture"};
-        case T::Dress: return std::pair{AssetKind::image, "the outfit picture"};
+        case T::Character:
+            return std::pair{AssetKind::nodeTemplate, "the character template"};
+        case T::ButtonPrefab:
+            return std::pair{AssetKind::nodeTemplate, "the choice template"};
+        case T::CharacterPart:
+            return std::pair{AssetKind::nodeTemplate, "the character part"};
+        case T::BackgroundImage:
+            return std::pair{AssetKind::image, "the background picture"};
+        case T::Dress:
+            return std::pair{AssetKind::image, "the outfit picture"};
         case T::Audio:
-        case T::MessageBox: break;
+        case T::MessageBox:
+            break;
     }
     return std::nullopt;
 }
@@ -97,8 +100,8 @@ void soundsAndMusic(const ChapterLintInput& in, std::vector<ScriptProblem>& out)
     std::set<std::string> reported;
     auto need = [&](int row, const std::string& clip, json::Path where, std::string_view what) {
         if (builtInClipFile(clip) || !reported.insert(clip).second) return;
-        missing.report(row, std::move(where), fmt::format("{} \"{}\" is not among the app's sounds",
-                                                          what, clip));
+        missing.report(row, std::move(where),
+                       fmt::format("{} \"{}\" is not among the app's sounds", what, clip));
     };
     for (size_t i = 0; i < missing.rows().size(); ++i) {
         const Action& action = missing.rows()[i].action;
