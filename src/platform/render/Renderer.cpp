@@ -49,6 +49,9 @@ std::unique_ptr<Renderer> Renderer::window(Engine& engine, int width, int height
         return std::make_unique<Renderer>(engine, width, height);
     }
     const bool software = chooseSoftwareRenderer(choice);
+    // SDL would otherwise present a software-drawn window through an OpenGL texture, which
+    // loads the very rasterizer (and its ~90 MiB) that the software choice avoids.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
