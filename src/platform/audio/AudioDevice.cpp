@@ -42,17 +42,20 @@ int mixVolume(float v) {
 
 }  // namespace
 
-AudioDevice::AudioDevice(Engine& engine, Mode mode) : engine_(engine) {
+AudioDevice::AudioDevice(Engine& engine, Mode mode, std::shared_future<void> openAfter)
+    : engine_(engine) {
     if (mode == Mode::silent) {
         logInfo("Audio: silent driver");
         opened_ = true;
         return;
     }
-    opening_ = portable::runAsync([this] {
+    opening_ = portable::runAsync([this, openAfter] {
+                   if (openAfter.valid()) openAfter.wait();
                    const bool opened = open();
                    SDL_TLSCleanup();  // the error text SDL keeps for this thread
                    return opened;
                }).share();
+    engine_.joinPhase(FramePhase::update, *this);
 }
 
 bool AudioDevice::open() {
@@ -75,21 +78,52 @@ bool AudioDevice::open() {
     return true;
 }
 
-bool AudioDevice::ready() const {
-    if (opened_) return open_;
+void AudioDevice::settle(bool wait) {
+    if (opened_) return;
+    // Without threads the opening is deferred: it runs here, on first use.
+    const auto status = opening_.wait_for(std::chrono::seconds(0));
+    if (!wait && status != std::future_status::ready) return;
     open_ = opening_.get();
     opened_ = true;
-    if (open_) {
-        logInfo("Audio: {}", openedHow_);
-        streams_ = std::make_unique<MusicStreams>();
-    } else {
+    if (!open_) {
         logWarning("Audio: {}; playing silently", openedHow_);
+        return;
     }
-    return open_;
+    logInfo("Audio: {}", openedHow_);
+    streams_ = std::make_unique<MusicStreams>();
+    moveWaitingVoices();
+}
+
+bool AudioDevice::silent() {
+    settle(true);
+    return !open_;
+}
+
+void AudioDevice::runPhase(FramePhase phase) {
+    if (phase == FramePhase::update) settle(false);
+}
+
+void AudioDevice::moveWaitingVoices() {
+    std::vector<Voice> waiting;
+    for (Voice& v : voices_) {
+        if (v.waiting && v.serial != 0 && playingSilently(v)) waiting.push_back(v);
+        v = Voice{};
+    }
+    for (Voice& v : waiting) {
+        const int channel = startOnDevice(*v.waiting, v.loop, v.volume);
+        if (channel < 0) continue;
+        v.waiting.reset();
+        moved_[v.serial] = channel;
+        const bool paused = v.pausedAt >= 0;
+        voices_[channel] = std::move(v);
+        if (paused) setPaused({channel, voices_[channel].serial}, true);
+    }
 }
 
 AudioDevice::~AudioDevice() {
     cache_.clear();
+    if (opening_.valid()) engine_.leavePhase(*this);
+    settle(true);
     if (!ready()) return;
     Mix_HaltChannel(-1);
     streams_.reset();
@@ -157,103 +191,120 @@ AudioClipRef AudioDevice::makeClip(const std::string& key, std::span<const std::
     return clip;
 }
 
+int AudioDevice::startOnDevice(const AudioClip& clip, bool loop, float volume) {
+    reportDamagedStreams();
+    std::string why;
+    if (clip.streamed()) {
+        const int slot = streams_->start(clip.bytes(), loop, volume, why);
+        if (slot < 0)
+            reportOnce(clip.name(), fmt::format("music \"{}\" cannot play: {}", clip.name(), why));
+        return slot < 0 ? -1 : channelCount + slot;
+    }
+    Mix_Chunk* chunk = clip.chunk(why);
+    if (!chunk) {
+        reportOnce(clip.name(), fmt::format("clip \"{}\" unreadable: {}", clip.name(), why));
+        return -1;
+    }
+    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel >= 0) Mix_Volume(channel, mixVolume(volume));
+    else reportFullChannels(clip);
+    return channel;
+}
+
+void AudioDevice::reportFullChannels(const AudioClip& clip) {
+    if (reportedFullChannels_) return;
+    reportedFullChannels_ = true;
+    logWarning("Audio: all {} channels busy; \"{}\" not played", channelCount, clip.name());
+}
+
+AudioClipRef AudioDevice::sharedClip(const AudioClip& clip) const {
+    for (const auto& weak : live_)
+        if (AudioClipRef held = weak.lock(); held.get() == &clip) return held;
+    return nullptr;
+}
+
 VoiceId AudioDevice::play(const AudioClip& clip, bool loop, float volume) {
+    settle(!portable::hasThreads);
     int channel = -1;
+    AudioClipRef waiting;
     if (ready()) {
-        reportDamagedStreams();
-        std::string why;
-        if (clip.streamed()) {
-            const int slot = streams_->start(clip.bytes(), loop, volume, why);
-            if (slot < 0) {
-                reportOnce(clip.name(),
-                           fmt::format("music \"{}\" cannot play: {}", clip.name(), why));
-                return {};
-            }
-            channel = channelCount + slot;
-        } else {
-            Mix_Chunk* chunk = clip.chunk(why);
-            if (!chunk) {
-                reportOnce(clip.name(),
-                           fmt::format("clip \"{}\" unreadable: {}", clip.name(), why));
-                return {};
-            }
-            channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-            if (channel >= 0) Mix_Volume(channel, mixVolume(volume));
-        }
+        channel = startOnDevice(clip, loop, volume);
+        if (channel < 0) return {};
     } else {
         // The silent driver takes the first channel whose sound has ended.
         for (int c = 0; c < channelCount && channel < 0; ++c)
             if (!isPlaying({c, voices_[c].serial})) channel = c;
-    }
-    if (channel < 0 || channel >= static_cast<int>(voices_.size())) {
-        if (!reportedFullChannels_) {
-            reportedFullChannels_ = true;
-            logWarning("Audio: all {} channels busy; \"{}\" not played", channelCount, clip.name());
+        if (channel < 0) {
+            reportFullChannels(clip);
+            return {};
         }
-        return {};
+        if (!opened_) waiting = sharedClip(clip);
     }
-    voices_[channel] = {
-        nextSerial_++, now(), -1, clip.length(), loop, std::clamp(volume, 0.0f, 1.0f), clip.name()};
+    voices_[channel] = {nextSerial_++, now(), -1,        clip.length(), loop,
+                        std::clamp(volume, 0.0f, 1.0f), clip.name(), std::move(waiting)};
     return {channel, voices_[channel].serial};
 }
 
-const AudioDevice::Voice* AudioDevice::voiceFor(VoiceId id) const {
-    if (id.channel < 0 || id.channel >= static_cast<int>(voices_.size())) return nullptr;
-    const Voice& v = voices_[id.channel];
-    return v.serial == id.serial ? &v : nullptr;
-}
-
-AudioDevice::Voice* AudioDevice::voiceFor(VoiceId id) {
-    return const_cast<Voice*>(std::as_const(*this).voiceFor(id));
+int AudioDevice::channelOf(VoiceId id) const {
+    if (id.channel < 0 || id.channel >= static_cast<int>(voices_.size()) || id.serial == 0)
+        return -1;
+    if (voices_[id.channel].serial == id.serial) return id.channel;
+    auto moved = moved_.find(id.serial);
+    return moved != moved_.end() && voices_[moved->second].serial == id.serial ? moved->second
+                                                                                : -1;
 }
 
 void AudioDevice::stop(VoiceId id) {
-    Voice* v = voiceFor(id);
-    if (!v) return;
-    if (ready()) streamedVoice(id) ? streams_->stop(slotOf(id)) : (void)Mix_HaltChannel(id.channel);
-    v->serial = 0;
+    const int c = channelOf(id);
+    if (c < 0) return;
+    if (ready()) streamedVoice(c) ? streams_->stop(slotOf(c)) : (void)Mix_HaltChannel(c);
+    voices_[c] = Voice{};
+    moved_.erase(id.serial);
 }
 
 void AudioDevice::setVolume(VoiceId id, float volume) {
-    Voice* v = voiceFor(id);
-    if (!v) return;
-    v->volume = std::clamp(volume, 0.0f, 1.0f);
+    const int c = channelOf(id);
+    if (c < 0) return;
+    voices_[c].volume = std::clamp(volume, 0.0f, 1.0f);
     if (!ready()) return;
     reportDamagedStreams();
-    streamedVoice(id) ? streams_->setVolume(slotOf(id), volume)
-                      : (void)Mix_Volume(id.channel, mixVolume(volume));
+    streamedVoice(c) ? streams_->setVolume(slotOf(c), volume) : (void)Mix_Volume(c, mixVolume(volume));
 }
 
 float AudioDevice::volumeOf(VoiceId id) const {
-    const Voice* v = voiceFor(id);
-    return v && isPlaying(id) ? v->volume : 0.0f;
+    const int c = channelOf(id);
+    return c >= 0 && isPlaying(id) ? voices_[c].volume : 0.0f;
 }
 
 bool AudioDevice::isPlaying(VoiceId id) const {
-    const Voice* v = voiceFor(id);
-    if (!v || v->serial == 0) return false;
-    if (ready())
-        return streamedVoice(id) ? streams_->playing(slotOf(id)) : Mix_Playing(id.channel) != 0;
-    if (v->loop) return true;
-    const double at = v->pausedAt >= 0 ? v->pausedAt : now();
-    return at - v->started < v->length;
+    const int c = channelOf(id);
+    if (c < 0) return false;
+    if (ready()) return streamedVoice(c) ? streams_->playing(slotOf(c)) : Mix_Playing(c) != 0;
+    return playingSilently(voices_[c]);
+}
+
+bool AudioDevice::playingSilently(const Voice& v) const {
+    if (v.loop) return true;
+    const double at = v.pausedAt >= 0 ? v.pausedAt : now();
+    return at - v.started < v.length;
 }
 
 void AudioDevice::setPaused(VoiceId id, bool paused) {
-    Voice* v = voiceFor(id);
-    if (!v) return;
+    const int c = channelOf(id);
+    if (c < 0) return;
     if (ready()) {
-        if (streamedVoice(id))
-            streams_->setPaused(slotOf(id), paused);
+        if (streamedVoice(c))
+            streams_->setPaused(slotOf(c), paused);
         else
-            paused ? Mix_Pause(id.channel) : Mix_Resume(id.channel);
+            paused ? Mix_Pause(c) : Mix_Resume(c);
         return;
     }
-    if (paused && v->pausedAt < 0) {
-        v->pausedAt = now();
-    } else if (!paused && v->pausedAt >= 0) {
-        v->started += now() - v->pausedAt;
-        v->pausedAt = -1;
+    Voice& v = voices_[c];
+    if (paused && v.pausedAt < 0) {
+        v.pausedAt = now();
+    } else if (!paused && v.pausedAt >= 0) {
+        v.started += now() - v.pausedAt;
+        v.pausedAt = -1;
     }
 }
 

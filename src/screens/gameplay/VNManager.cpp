@@ -131,6 +131,8 @@ void VNManager::chapterArrived(int32_t bookID, int32_t chapterID,
         resourcesLoader->LoadRequiredResources(dialogController->chapterScript());
     }
     const int32_t row = storedRow(bookID, chapterID);
+    // The first row's pictures are decoded now, so the reveal does not wait frames for them.
+    if (resourcesLoader) resourcesLoader->PrepareRow(row);
     chapterLoaded = true;
     // From here a killed game comes back into this chapter (each row entered is written too).
     if (PreferenceStore* prefs = GamePlayerStore::preferenceStore()) {

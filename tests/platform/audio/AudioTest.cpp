@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <thread>
 
@@ -172,6 +173,37 @@ TEST(DeviceAudio, PlaysAndStopsOnTheMixer) {
     EXPECT_TRUE(source.isPlaying());
     source.stop();
     EXPECT_FALSE(source.isPlaying());
+}
+
+// Sounds started while the device is still opening keep their ids and move onto it.
+TEST(DeviceAudio, SoundsStartedBeforeTheDeviceOpensMoveOntoIt) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Engine engine{Clock::fixedStep()};
+    std::promise<void> opening;
+    engine.setService(std::make_unique<AudioDevice>(engine, AudioDevice::Mode::device,
+                                                    opening.get_future().share()));
+    AudioDevice& device = engine.service<AudioDevice>();
+    AudioClipRef music = device.loadClip(sounds + "Music/bg_music_1.ogg");
+    AudioClipRef click = device.loadClip(sounds + "SFX/click.ogg");
+    ASSERT_TRUE(music && click);
+    VoiceId tune = device.play(*music, true, 0.25f);
+    VoiceId paused = device.play(*click, true, 1.0f);
+    device.setPaused(paused, true);
+    VoiceId shot = device.play(*click, false, 1.0f);
+    EXPECT_TRUE(device.isPlaying(tune) && device.isPlaying(paused) && device.isPlaying(shot));
+    opening.set_value();
+    if (device.silent()) GTEST_SKIP() << "no sound driver at all here";
+    EXPECT_TRUE(device.isPlaying(tune));
+    EXPECT_FLOAT_EQ(device.volumeOf(tune), 0.25f);
+    EXPECT_TRUE(device.isPlaying(paused));
+    device.stop(tune);
+    device.stop(paused);
+    EXPECT_FALSE(device.isPlaying(tune));
+    EXPECT_FALSE(device.isPlaying(paused));
+    // A later sound may take a channel a moved one left; the old ids stay stale.
+    VoiceId next = device.play(*click, true, 1.0f);
+    EXPECT_TRUE(device.isPlaying(next));
+    EXPECT_FALSE(device.isPlaying(tune));
 }
 
 // The dummy driver mixes for real on its own thread, so streams are decoded as they play.
