@@ -142,9 +142,14 @@ void DrawContext::drawSoftware(const Texture& texture, const SDL_Rect& src, floa
     if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
     SDL_Texture* tex = nullptr;
     const SDL_Rect* from = &src;
-    if (dst.w != src.w || dst.h != src.h || flipH || flipV) {
-        tex = texture.scaledCopy(sdl_, {src.x, src.y, src.w, src.h, dst.w, dst.h, flipH, flipV},
-                                 renderer_.frameIndex());
+    const Texture::CopyKey key{src.x, src.y, src.w, src.h, dst.w, dst.h, flipH, flipV};
+    const bool scaled = dst.w != src.w || dst.h != src.h || flipH || flipV;
+    if (scaled && !texture.sizeSettled(key, renderer_.frameIndex())) {
+        drawScaledNow(texture, src, dst, flipH, flipV, c);
+        return;
+    }
+    if (scaled) {
+        tex = texture.scaledCopy(sdl_, key, renderer_.frameIndex());
         from = nullptr;
     } else {
         tex = texture.sdlTexture();
@@ -155,6 +160,22 @@ void DrawContext::drawSoftware(const Texture& texture, const SDL_Rect& src, floa
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
     SDL_RenderCopy(sdl_, tex, from, &dst);
+}
+
+void DrawContext::drawScaledNow(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst,
+                                bool flipH, bool flipV, const SDL_Color& c) {
+    // SDL scales while it draws, clipped to the screen, and keeps nothing afterwards.
+    SDL_Texture* tex = texture.sdlTexture();
+    if (!tex) return;
+    SDL_SetTextureBlendMode(
+        tex, texture.opaque() && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    const int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
+    if (flip == 0)
+        SDL_RenderCopy(sdl_, tex, &src, &dst);
+    else
+        SDL_RenderCopyEx(sdl_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 void DrawContext::drawTriangles(const Texture* texture, std::span<const DrawVertex> vertices,

@@ -69,6 +69,9 @@ class DrawContext {
                             const SDL_Color& c);
     void drawSoftware(const Texture& texture, const SDL_Rect& src, float x0, float y0, float x1,
                       float y1, bool flipH, bool flipV, const SDL_Color& c);
+    // A picture whose size changes every frame, scaled by SDL as it is drawn.
+    void drawScaledNow(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst,
+                       bool flipH, bool flipV, const SDL_Color& c);
 
     Renderer& renderer_;
     SDL_Renderer* sdl_;

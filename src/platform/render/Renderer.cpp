@@ -138,7 +138,15 @@ void Renderer::renderFrame() {
     SDL_RenderSetClipRect(sdl_, nullptr);
     takeScreenshots();
     if (window_) present();
+    dropIdleCopies();
     ++frameIndex_;
+}
+
+void Renderer::dropIdleCopies() {
+    // Copies made for drawing live only while their picture is on screen.
+    if (!software_) return;
+    for (const auto& weak : live_)
+        if (TextureRef t = weak.lock()) t->dropIdleCopies(frameIndex_);
 }
 
 void Renderer::drawItems() {

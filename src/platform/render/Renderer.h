@@ -116,6 +116,7 @@ class Renderer : public EngineService {
     void keep(const TextureRef& texture, bool cache);
     TextureRef loadSurface(SDL_Surface* surface, const std::string& key, const char* what);
     void clearScreen();
+    void dropIdleCopies();
     void present();
 
     Engine& engine_;

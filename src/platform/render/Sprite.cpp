@@ -39,6 +39,17 @@ void mirror(SDL_Surface* s, bool flipH, bool flipV) {
 // Enough for a few nine-sliced bubbles of one picture at a few sizes.
 constexpr std::size_t maxCopies = 48;
 
+bool sameRegion(const Texture::CopyKey& a, const Texture::CopyKey& b) {
+    return a.srcX == b.srcX && a.srcY == b.srcY && a.srcW == b.srcW && a.srcH == b.srcH &&
+           a.flipH == b.flipH && a.flipV == b.flipV && a.angle == b.angle;
+}
+
+std::size_t bytesOf(SDL_Texture* texture) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+}
+
 }  // namespace
 
 Texture::Texture(SDL_Texture* texture, int width, int height, std::string name)
@@ -76,7 +87,8 @@ void Texture::release() {
 }
 
 void Texture::dropPixels() {
-    for (const ScaledCopy& c : copies_) SDL_DestroyTexture(c.texture);
+    for (const ScaledCopy& c : copies_)
+        if (c.texture) SDL_DestroyTexture(c.texture);
     copies_.clear();
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
@@ -139,16 +151,62 @@ SDL_Texture* Texture::sdlTexture() const {
 SDL_Texture* Texture::scaledCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const {
     if (!pixels_ || key.w <= 0 || key.h <= 0 || key.srcW <= 0 || key.srcH <= 0) return nullptr;
     for (ScaledCopy& c : copies_)
-        if (c.key == key) {
+        if (c.key == key && c.texture) {
             c.lastUsed = frame;
             return c.texture;
         }
     SDL_Texture* made = makeCopy(sdl, key, frame);
     if (!made) return nullptr;
     SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);  // smooth when turned
+    std::erase_if(copies_, [&key](const ScaledCopy& c) { return c.key == key; });
     makeRoom(frame);
-    copies_.push_back({key, made, frame});
+    copies_.push_back({key, made, frame, bytesOf(made)});
     return made;
+}
+
+bool Texture::sizeSettled(const CopyKey& key, std::uint64_t frame) const {
+    if (!pixels_) return true;
+    ScaledCopy* same = nullptr;
+    bool resized = false;  // drawn at another size in this frame or the one before
+    for (ScaledCopy& c : copies_) {
+        if (c.key == key)
+            same = &c;
+        else if (sameRegion(c.key, key) && c.lastUsed + 1 >= frame)
+            resized = true;
+    }
+    if (same && (same->texture || same->lastUsed + 1 == frame)) return true;
+    if (!same && !resized) return true;
+    if (same) {
+        same->lastUsed = frame;
+    } else {
+        makeRoom(frame);
+        copies_.push_back({key, nullptr, frame, 0});
+    }
+    return false;
+}
+
+std::size_t Texture::scaledCopyCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(copies_.begin(), copies_.end(), [](const ScaledCopy& c) { return c.texture; }));
+}
+
+std::size_t Texture::drawCopyBytes() const {
+    std::size_t bytes = texture_ && pixels_ ? pixelBytes() : 0;
+    for (const ScaledCopy& c : copies_) bytes += c.bytes;
+    return bytes;
+}
+
+void Texture::dropIdleCopies(std::uint64_t frame) const {
+    std::erase_if(copies_, [frame](const ScaledCopy& c) {
+        if (c.lastUsed + 1 >= frame) return false;
+        if (c.texture) SDL_DestroyTexture(c.texture);
+        return true;
+    });
+    // lastDrawn_ counts frames from 1.
+    if (texture_ && pixels_ && lastDrawn_ < frame) {
+        SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+    }
 }
 
 SDL_Texture* Texture::makeCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const {
@@ -199,18 +257,13 @@ SDL_Texture* Texture::makeCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint6
 }
 
 void Texture::makeRoom(std::uint64_t frame) const {
-    // Copies not drawn in this frame or the one before go first (a zooming camera would
-    // otherwise pile up a full-screen copy per frame), then the least recently drawn.
-    std::erase_if(copies_, [frame](const ScaledCopy& c) {
-        if (c.lastUsed + 1 >= frame) return false;
-        SDL_DestroyTexture(c.texture);
-        return true;
-    });
+    // Copies not drawn in this frame or the one before go first, then the least recently drawn.
+    dropIdleCopies(frame);
     if (copies_.size() < maxCopies) return;
     auto oldest = std::min_element(
         copies_.begin(), copies_.end(),
         [](const ScaledCopy& a, const ScaledCopy& b) { return a.lastUsed < b.lastUsed; });
-    SDL_DestroyTexture(oldest->texture);
+    if (oldest->texture) SDL_DestroyTexture(oldest->texture);
     copies_.erase(oldest);
 }
 

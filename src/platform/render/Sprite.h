@@ -103,13 +103,24 @@ class Texture {
         friend bool operator==(const CopyKey&, const CopyKey&) = default;
     };
     SDL_Texture* scaledCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const;
-    std::size_t scaledCopyCount() const { return copies_.size(); }
+    // False while the picture is drawn at a new size every frame (a zoom): a copy per size
+    // would be made and dropped each frame, so it is drawn scaled from its own pixels instead.
+    // Noted as drawn at this size in `frame`.
+    bool sizeSettled(const CopyKey& key, std::uint64_t frame) const;
+    std::size_t scaledCopyCount() const;
+    // Bytes held besides the pixels: the copies, and the SDL texture at the picture's own
+    // size where it duplicates the kept pixels.
+    std::size_t drawCopyBytes() const;
+    // Lets those go unless drawn in this frame or the one before (they are made again when
+    // needed).
+    void dropIdleCopies(std::uint64_t frame) const;
 
   private:
     struct ScaledCopy {
         CopyKey key;
-        SDL_Texture* texture;
+        SDL_Texture* texture;  // null: drawn at this size without a copy
         std::uint64_t lastUsed;
+        std::size_t bytes;
     };
     SDL_Texture* makeCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const;
     void makeRoom(std::uint64_t frame) const;

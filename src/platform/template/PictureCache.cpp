@@ -103,7 +103,8 @@ std::uint64_t PictureCache::rankOf(const Entry& entry, const Texture& texture) c
 std::size_t PictureCache::residentBytes() const {
     std::size_t used = 0;
     for (const auto& [key, entry] : entries_)
-        if (TextureRef t = entry.texture.lock(); t && t->resident()) used += t->pixelBytes();
+        if (TextureRef t = entry.texture.lock(); t && t->resident())
+            used += t->pixelBytes() + t->drawCopyBytes();
     return used;
 }
 
@@ -121,7 +122,7 @@ bool PictureCache::makeRoom(const Texture& texture, std::uint64_t rank, bool evi
             if (entry.state == State::queued) used += t->pixelBytes();  // on its way in
             continue;
         }
-        used += t->pixelBytes();
+        used += t->pixelBytes() + t->drawCopyBytes();
         const std::uint64_t r = rankOf(entry, *t);
         const bool onScreen = t->lastDrawn() != 0 && t->lastDrawn() >= onScreenSince;
         if (!onScreen && r < rank) movable.emplace_back(r, std::move(t));
@@ -130,8 +131,10 @@ bool PictureCache::makeRoom(const Texture& texture, std::uint64_t rank, bool evi
     std::sort(movable.begin(), movable.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     std::size_t freed = 0, count = 0;
-    while (used - freed + need > budget_ && count < movable.size())
-        freed += movable[count++].second->pixelBytes();
+    while (used - freed + need > budget_ && count < movable.size()) {
+        const Texture& t = *movable[count++].second;
+        freed += t.pixelBytes() + t.drawCopyBytes();
+    }
     if (used - freed + need > budget_) return false;
     if (evict)
         for (std::size_t i = 0; i < count; ++i) movable[i].second->evict();

@@ -41,7 +41,8 @@ class PictureCache final : public EngineService, public TextureFeeder {
     // logged once): for the pictures of a screen about to be revealed.
     void makeReady(const std::vector<TextureRef>& textures);
 
-    // Bytes of decoded pixels kept at most (pictures on screen are never let go).
+    // Bytes of decoded pixels kept at most, the renderer's copies of them for drawing included
+    // (pictures on screen are never let go).
     void setBudget(std::size_t bytes) { budget_ = bytes; }
     std::size_t budget() const { return budget_; }
     std::size_t residentBytes() const;

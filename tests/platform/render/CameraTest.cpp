@@ -56,14 +56,33 @@ TEST_F(CameraTest, RollTurnsTheView) {
     EXPECT_TRUE(near(pixelAfterFrame(270 + 188, 480), black));
 }
 
-TEST_F(CameraTest, ZoomingKeepsFewScaledCopiesOfAPicture) {
+TEST_F(CameraTest, ZoomingScalesAsItDrawsAndKeepsOneCopyOnceStill) {
     TextureRef background = solid(0x336699FF, 1024, 1024);
     scene().createNode("bg").addComponent<Image>(Sprite(background));
-    for (int i = 0; i < 40; ++i) {
+    engine.runFrame();
+    for (int i = 1; i < 40; ++i) {
         camera.setOrthographicSize(5.12f - 0.05f * static_cast<float>(i));
         engine.runFrame();
+        EXPECT_LE(background->scaledCopyCount(), 1u) << "frame " << i;
+        EXPECT_TRUE(near(renderer.capture().at(270, 480), {0x33, 0x66, 0x99, 255}));
     }
-    EXPECT_LE(background->scaledCopyCount(), 2u);
+    EXPECT_EQ(background->scaledCopyCount(), 0u);  // none made while the size changed
+    engine.runFrames(2);
+    EXPECT_EQ(background->scaledCopyCount(), 1u);
+    EXPECT_TRUE(near(renderer.capture().at(270, 480), {0x33, 0x66, 0x99, 255}));
+}
+
+TEST_F(CameraTest, APictureOffScreenLetsItsCopiesGo) {
+    TextureRef background = solid(0x336699FF, 1024, 1024);
+    Node& bg = scene().createNode("bg");
+    bg.addComponent<Image>(Sprite(background));
+    engine.runFrame();
+    EXPECT_GT(background->drawCopyBytes(), 0u);
+    bg.setActive(false);
+    engine.runFrames(2);
+    EXPECT_EQ(background->drawCopyBytes(), 0u);
+    bg.setActive(true);
+    engine.runFrame();
     EXPECT_TRUE(near(renderer.capture().at(270, 480), {0x33, 0x66, 0x99, 255}));
 }
 

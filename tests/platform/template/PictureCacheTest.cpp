@@ -75,10 +75,11 @@ TEST_F(PictureCacheTest, APictureNotReadyKeepsTheOneShownBeforeAndNoFrameWaits) 
 }
 
 TEST_F(PictureCacheTest, TheLeastRecentlyShownGoFirstAndThoseOnScreenStay) {
-    cache.setBudget(2 * onePicture);
     TextureRef red = picture("red"), green = picture("green"), blue = picture("blue");
-    Image& shown = show(red);
+    Image& shown = image(canvas, "shown", red, {0, 0}, {128, 128});
     engine.runFrame();
+    // Room for two pictures with the copies they are drawn from.
+    cache.setBudget(2 * (onePicture + red->drawCopyBytes()));
     shown.setSprite(Sprite(green));
     engine.runFrame();
     shown.setSprite(Sprite(blue));
@@ -89,6 +90,27 @@ TEST_F(PictureCacheTest, TheLeastRecentlyShownGoFirstAndThoseOnScreenStay) {
     EXPECT_LE(cache.residentBytes(), cache.budget());
     shown.setSprite(Sprite(red));
     EXPECT_TRUE(near(pixelAfterFrame(270, 480), test::red));  // decoded again from its bytes
+    EXPECT_LE(cache.residentBytes(), cache.budget());
+}
+
+TEST_F(PictureCacheTest, TheCopiesAPictureIsDrawnFromCountInTheBudget) {
+    cache.setDrawsWait(false);
+    TextureRef red = picture("red"), green = picture("green");
+    cache.makeReady({red});
+    // Drawn at 64 pixels a side, from a copy of that size.
+    Image& shown = image(canvas, "shown", red, {0, 0}, {128, 128});
+    engine.runFrame();
+    const std::size_t copy = 64 * 64 * 4;
+    ASSERT_EQ(red->drawCopyBytes(), copy);
+    cache.setBudget(onePicture + copy + onePicture / 2);
+    cache.prefetch({green});
+    waitForWorkers();
+    EXPECT_FALSE(green->resident());  // red and its copy fill the budget
+    shown.node().setActive(false);
+    engine.runFrames(2);
+    cache.prefetch({green});
+    waitForWorkers();
+    EXPECT_TRUE(green->resident());
 }
 
 TEST_F(PictureCacheTest, FetchingAheadStopsAtTheBudgetNearestFirst) {
