@@ -24,28 +24,48 @@ SyntaxError locateFailure(std::string_view text, simdjson::error_code error) {
 
 }  // namespace
 
+namespace {
+
+// One parser, one document and one padded copy per thread, reused: their buffers grow to the
+// largest text read and parsing then allocates nothing.
+struct ParseBuffers {
+    simdjson::dom::parser parser;
+    simdjson::dom::document document;
+    Tape tape{};
+    std::vector<char> buffer;
+};
+thread_local ParseBuffers buffers;
+
+// Past this a text's buffers (about 14 times its size) are let go once it is read, so a long
+// chapter does not keep them for the rest of the run.
+constexpr std::size_t keptTextBytes = std::size_t{1} << 20;
+
+}  // namespace
+
 Result<TapeValue> parseDocument(std::string_view text, SyntaxError* failure) {
-    // One parser, one document and one padded copy per thread, reused: their buffers grow to
-    // the largest text read and parsing then allocates nothing.
-    thread_local simdjson::dom::parser parser;
-    thread_local simdjson::dom::document document;
-    thread_local Tape tape;
-    thread_local std::vector<char> buffer;
-    if (buffer.size() < text.size() + simdjson::SIMDJSON_PADDING)
-        buffer.resize(text.size() + simdjson::SIMDJSON_PADDING);
+    ParseBuffers& b = buffers;
+    if (b.buffer.size() < text.size() + simdjson::SIMDJSON_PADDING)
+        b.buffer.resize(text.size() + simdjson::SIMDJSON_PADDING);
     // An empty view may have a null data(), which memcpy must not be given.
-    if (!text.empty()) std::memcpy(buffer.data(), text.data(), text.size());
+    if (!text.empty()) std::memcpy(b.buffer.data(), text.data(), text.size());
     simdjson::error_code error =
-        parser.parse_into_document(document, buffer.data(), text.size(), false).error();
+        b.parser.parse_into_document(b.document, b.buffer.data(), text.size(), false).error();
     if (error != simdjson::SUCCESS) {
         SyntaxError where = locateFailure(text, error);
         TextPlace at = placeAt(text, where.offset);
         if (failure) *failure = where;
+        endDocument();
         return Error{fmt::format("JSON text does not parse: {} at line {}, column {}",
                                  simdjson::error_message(error), at.line, at.column)};
     }
-    tape = Tape::of(document);
-    return TapeValue::root(tape);
+    b.tape = Tape::of(b.document);
+    return TapeValue::root(b.tape);
+}
+
+void endDocument() {
+    ParseBuffers& b = buffers;
+    if (b.buffer.size() <= keptTextBytes + simdjson::SIMDJSON_PADDING) return;
+    b = ParseBuffers{};
 }
 
 std::string numberAsText(TapeValue e) {

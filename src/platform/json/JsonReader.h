@@ -35,6 +35,8 @@ namespace detail {
 // Parses into a document kept per thread: the value lives until the thread's next parse. On
 // failure `failure`, when given, says where and why.
 Result<TapeValue> parseDocument(std::string_view text, SyntaxError* failure = nullptr);
+// The document read: the buffers of a large one are let go (its values are no longer valid).
+void endDocument();
 std::string numberAsText(TapeValue e);
 
 template <class T>
@@ -394,6 +396,7 @@ Status readWith(std::string_view text, T& out, ReadContext& ctx, SyntaxError* fa
     if (!root) return Error{root.error()};
     constexpr std::string_view name = valueName<T>();
     bool ok = readValue(out, *root, ctx, FieldRef{&topTable<T>, FieldRef::noField, false});
+    endDocument();
     ctx.finish(name);
     if (!ok) {
         std::string problem = ctx.topLevelProblem().empty() ? "found null" : ctx.topLevelProblem();

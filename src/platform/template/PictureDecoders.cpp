@@ -5,7 +5,25 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace sl {
+namespace {
+
+// Decoded pictures are megabytes each and come and go all the time. glibc raises the size it
+// maps from the system directly each time a large block is freed, after which such pictures
+// come from its heaps, whose freed room it rarely gives back: resident memory then grows past
+// what is live. A fixed threshold keeps them mapped, so letting one go returns its memory.
+void mapLargeBlocksDirectly() {
+#if defined(__GLIBC__)
+    static const bool set = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
+    (void)set;
+#endif
+}
+
+}  // namespace
 
 PictureDecoders::~PictureDecoders() {
     {
@@ -20,6 +38,7 @@ PictureDecoders::~PictureDecoders() {
 
 void PictureDecoders::startWorkers() {
     started_ = true;
+    mapLargeBlocksDirectly();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
     if (!portable::hasThreads) return;
     const unsigned cores = std::max(std::thread::hardware_concurrency(), 2u);
