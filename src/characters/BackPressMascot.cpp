@@ -73,6 +73,7 @@ void BackPressMascot::onDisable() {
         EventHandler::method(this, &BackPressMascot::onBackButtonPressed));
     if (message)
         if (auto* group = message->node().getComponent<AlphaGroup>()) group->setAlpha(0);
+    if (figure) figure->setAlpha(0);
     if (mascotCharacter) mascotCharacter->ChangeEmotion(restingExpression);
 }
 
@@ -97,6 +98,8 @@ Routine BackPressMascot::monologue(int number) {
         } else if (group && step.bubble != B::keep) {
             fade(tweens, *group, 0, bubbleFade);
         }
+        if (figure && step.bubble == B::fadeIn) fade(tweens, *figure, 1, bubbleFade);
+        if (figure && step.bubble == B::fadeOutAndHide) fade(tweens, *figure, 0, bubbleFade);
         if (mascotCharacter && step.expression >= 0)
             mascotCharacter->ChangeEmotion(step.expression);
         if (message && *step.line) message->Show(step.line, speakerName);

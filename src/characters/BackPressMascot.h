@@ -10,6 +10,7 @@
 
 namespace sl {
 
+class AlphaGroup;
 class CharacterHandler;
 class GenericMessageBox;
 
@@ -21,6 +22,8 @@ class BackPressMascot : public Component {
     // --- scene settings ---
     CharacterHandler* mascotCharacter = nullptr;
     GenericMessageBox* message = nullptr;  // its node carries an alpha group
+    // The mascot's own alpha group, when it pops up with its bubble (optional).
+    AlphaGroup* figure = nullptr;
     // Presses while a popup is open or the game is paused do not count (the currency bar
     // knows); none by default.
     std::function<bool()> pressesIgnored;

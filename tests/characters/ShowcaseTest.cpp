@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "characters/BackPressMascot.h"
+#include "characters/BackPressMascotTemplate.h"
+#include "platform/render/Canvas.h"
 #include "characters/ChapterResourcesShowcase.h"
 #include "characters/CharacterHandler.h"
 #include "content/ChapterResourcesLoader.h"
@@ -137,6 +139,34 @@ TEST(BackPressMascot, AfterTheHundredFiftiethPressItCountsNoMoreAndKeepsItsLastW
     EXPECT_EQ(m.alpha(), 1);
     m.mascot->node().setActive(false);
     EXPECT_EQ(m.alpha(), 0) << "switched off: bubble gone";
+}
+
+// The mascot the home screen carries: out of sight until it talks, then up with its bubble,
+// its face following the monologue, and gone again with the bubble.
+TEST(BackPressMascot, TheBuiltInLanternPopsUpWithItsBubbleAndGoesAwayWithIt) {
+    World w;
+    w.engine.setService(std::make_unique<TextProcessorLibrary>());
+    Node& canvas = w.scene->createNode("Canvas");
+    canvas.addComponent<Canvas>();
+    Node& corner = canvas.createChild("corner");
+    corner.setLocalPosition({520, -900});
+    BackPressMascot& mascot = buildBackPressMascot(corner);
+    ASSERT_TRUE(mascot.figure && mascot.message && mascot.mascotCharacter);
+    EXPECT_EQ(mascot.figure->alpha(), 0) << "nothing shows before the tenth press";
+    for (int i = 0; i < 10; ++i) EventCenter::instance().RaiseEvent(EventNames::BackButtonPressed);
+    w.runSeconds(7.5);
+    EXPECT_EQ(mascot.figure->alpha(), 1);
+    const auto* face = mascot.mascotCharacter->AppearanceParts()["emotion"];
+    ASSERT_TRUE(face && face->ActiveVariant());
+    EXPECT_EQ(face->ActiveVariant()->ID, 1) << "the knowing look of its third line";
+    EXPECT_EQ(mascot.message->contentText->TextLabel()->text(),
+              "That button on the upper left have no function at all.");
+    std::filesystem::create_directories(std::string(STORYLOOM_BUILD_DIR) + "/screenshots");
+    Renderer& renderer = w.engine.service<Renderer>();
+    renderer.renderFrame();
+    EXPECT_TRUE(renderer.savePng(std::string(STORYLOOM_BUILD_DIR) + "/screenshots/back_press_mascot.png"));
+    w.runSeconds(7);
+    EXPECT_EQ(mascot.figure->alpha(), 0) << "gone with the bubble";
 }
 
 }  // namespace

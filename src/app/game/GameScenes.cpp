@@ -2,6 +2,10 @@
 
 #include "app/gameplay/GamePlayComponents.h"
 #include "app/play/Transcript.h"
+#include "characters/BackPressMascot.h"
+#include "characters/BackPressMascotTemplate.h"
+#include "platform/render/Canvas.h"
+#include "screens/economy/CurrencyBarHandler.h"
 #include "platform/core/Engine.h"
 #include "state/GameData.h"
 #include "text/markup/TextProcessorLibrary.h"
@@ -105,11 +109,26 @@ void buildSplash(Scene& scene) {
     report(scene, addStartupDialogs(scene));
 }
 
+// On the home screen the currency bar's home button has nothing to go back to: the mascot
+// answers it, in the lower right corner, except while a popup is open or the game paused.
+Status addBackPressMascot(Scene& scene) {
+    Node* canvas = scene.findInDescendants("MainCanvas");
+    if (!canvas) return Error{"the scene has no \"MainCanvas\" for the back-press mascot"};
+    Node& corner = canvas->createChild("BackPressMascotCorner");
+    corner.setLocalPosition({Canvas::referenceSize.x / 2 - 20, -Canvas::referenceSize.y / 2 + 40});
+    buildBackPressMascot(corner).pressesIgnored = [] {
+        CurrencyBarHandler* bar = CurrencyBarHandler::GetInstance();
+        return bar && (bar->IsOpenedPopup || bar->IsPaused);
+    };
+    return success();
+}
+
 void buildMain(Scene& scene) {
     report(scene, addTemplate(scene, "Scenes/MainScene"));
     report(scene, addLoadingScreen(scene));
     report(scene, addDialogCanvas(scene));
     report(scene, addEconomyScreens(scene, EconomyScene::home));
+    report(scene, addBackPressMascot(scene));
 }
 
 void buildGamePlay(Scene& scene, const GameSceneOptions& options) {
