@@ -21,6 +21,7 @@
 #include "platform/render/AlphaGroup.h"
 #include "platform/template/Instantiate.h"
 #include "screens/ScreenComponents.h"
+#include "screens/utility/ScreenUtilityComponents.h"
 #include "screens/economy/EconomyComponents.h"
 #include "screens/economy/RewardDialogHandler.h"
 #include "screens/WarningDialogHandler.h"
@@ -104,6 +105,8 @@ void report(const Scene& scene, const Status& status) {
 
 void buildSplash(Scene& scene) {
     report(scene, addTemplate(scene, "Scenes/SplashScene"));
+    // Frame pacing and the sparkles of touches, for the whole run (it keeps its first copy).
+    report(scene, addTemplate(scene, "Prefabs/CommonPrefab/PersistentCanvas"));
     report(scene, addLoadingScreen(scene));
     report(scene, addDialogCanvas(scene));
     report(scene, addStartupDialogs(scene));
@@ -159,6 +162,7 @@ void buildGamePlay(Scene& scene, const GameSceneOptions& options) {
 void registerGameScenes(SceneManager& scenes, GameSceneOptions options) {
     registerGamePlayComponents();
     registerScreenComponents();
+    registerScreenUtilityComponents();
     registerEconomyComponents();
     scenes.registerScene("SplashScene", buildSplash);
     scenes.registerScene("MainScene", buildMain);

@@ -176,13 +176,24 @@ void Renderer::drawNode(const DrawItem& item) {
     }
 }
 
+void Renderer::setVSync(bool on) {
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    if (window_ && sdl_ && SDL_RenderSetVSync(sdl_, on ? 1 : 0) != 0)
+        logWarning("Renderer: vertical sync cannot be switched {}: {}", on ? "on" : "off",
+                   SDL_GetError());
+#else
+    (void)on;
+#endif
+}
+
 void Renderer::present() {
     SDL_RenderPresent(sdl_);
-    // Without vertical sync the loop would spin as fast as it can; hold it near 60 frames.
+    // Without vertical sync the loop would spin as fast as it can; hold it to the target.
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC)) return;
+    if (targetFps_ <= 0) return;
     const std::uint64_t now = SDL_GetTicks64();
-    const std::uint64_t due = lastPresentMs_ + 16;
+    const std::uint64_t due = lastPresentMs_ + 1000 / static_cast<std::uint64_t>(targetFps_);
     if (lastPresentMs_ != 0 && now < due) SDL_Delay(static_cast<Uint32>(due - now));
     lastPresentMs_ = SDL_GetTicks64();
 }

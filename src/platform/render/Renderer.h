@@ -78,6 +78,11 @@ class Renderer : public EngineService {
     const DrawOrder& drawOrder() const { return order_; }
     // Rebuilds the draw order for the scene as it is now (input does this before hit tests).
     const DrawOrder& refreshDrawOrder();
+    // Frame pacing of a window: vertical sync where the renderer has it, and without it at
+    // most `fps` frames a second (60 by default; 0: as many as it can draw).
+    void setVSync(bool on);
+    void setTargetFrameRate(int fps) { targetFps_ = fps; }
+    int targetFrameRate() const { return targetFps_; }
 
     // --- screenshots ---
     // Writes a PNG of frame `frame` (0 = the first frame drawn) to path; folders are made.
@@ -128,6 +133,7 @@ class Renderer : public EngineService {
     DrawOrder order_;
     std::uint64_t frameIndex_ = 0;
     std::uint64_t lastPresentMs_ = 0;
+    int targetFps_ = 60;
     struct Shot {
         std::uint64_t frame;
         std::string path;

@@ -5,6 +5,9 @@
 #include "platform/core/Node.h"
 #include "screens/utility/DeveloperAids.h"
 #include "screens/utility/EntryAnimations.h"
+#include "screens/utility/FPSLock.h"
+#include "screens/utility/ParticleBurst.h"
+#include "screens/utility/TouchParticle.h"
 #include "screens/utility/LayoutFitting.h"
 
 namespace sl {
@@ -112,6 +115,29 @@ Status makeRandom(Node& node, const ComponentSpec& spec, const TemplateContext&)
     return success();
 }
 
+struct PacingSettings {
+    int targetFPS = 60, emitAmount = 3;
+    template <class V>
+    static void describe(V& v) {
+        v("TargetFPS", &PacingSettings::targetFPS);
+        v("EmitAmount", &PacingSettings::emitAmount);
+    }
+};
+
+Status makeFPSLock(Node& node, const ComponentSpec& spec, const TemplateContext&) {
+    auto s = spec.read<PacingSettings>();
+    if (!s) return Error{s.error()};
+    node.addComponent<FPSLock>().TargetFPS = s->targetFPS;
+    return success();
+}
+
+Status makeTouchParticle(Node& node, const ComponentSpec& spec, const TemplateContext&) {
+    auto s = spec.read<PacingSettings>();
+    if (!s) return Error{s.error()};
+    node.addComponent<TouchParticle>().EmitAmount = s->emitAmount;
+    return success();
+}
+
 template <class C>
 Status makePlain(Node& node, const ComponentSpec&, const TemplateContext&) {
     node.addComponent<C>();
@@ -132,6 +158,9 @@ void registerScreenUtilityComponents(ComponentRegistry& registry) {
     registry.add("DestoryOnRandom", makeRandom);
     registry.add("ShowFPS", makePlain<ShowFPS>);
     registry.add("ScreenCapturer", makePlain<ScreenCapturer>);
+    registry.add("FPSLock", makeFPSLock);
+    registry.add("ParticleBurst", makePlain<ParticleBurst>);
+    registry.add("TouchParticle", makeTouchParticle);
 }
 
 }  // namespace sl

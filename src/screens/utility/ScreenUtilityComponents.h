@@ -4,8 +4,11 @@
 //   OnEnableMovementAnimation  animationDuration, animationStartDelay, ease, offset [x, y]
 //   ScaleRectTransformToParent referenceWidth, parent (a node path; the node's parent by default)
 //   SetArchoredPositionByAspectRatio  settings: [{"position": [x, y], "ratio": w ÷ h}, ...]
-//   ScrollviewContent_Reset, KeepInScene, VersionInfoText, DebugObject, ShowFPS, ScreenCapturer
+//   ScrollviewContent_Reset, KeepInScene, VersionInfoText, DebugObject, ShowFPS, ScreenCapturer,
+//                              ParticleBurst
 //   DestoryOnRandom            percentage
+//   FPSLock                    TargetFPS
+//   TouchParticle              EmitAmount (with a ParticleBurst on the same node)
 // `ease` is an ease's name ("outExpo", "outCubic", "linear", ...).
 #include "platform/template/ComponentRegistry.h"
 

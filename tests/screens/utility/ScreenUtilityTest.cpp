@@ -1,13 +1,20 @@
 // The screen utility components on their own nodes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Renderer.h"
 #include "screens/utility/DeveloperAids.h"
 #include "screens/utility/EntryAnimations.h"
+#include "screens/utility/FPSLock.h"
 #include "screens/utility/LayoutFitting.h"
+#include "screens/utility/ParticleBurst.h"
+#include "screens/utility/TouchParticle.h"
+#include "platform/input/Input.h"
+#include "platform/render/Canvas.h"
 #include "state/GameData.h"
 
 namespace sl {
@@ -105,6 +112,54 @@ TEST(ScreenUtility, ANodeShowsUpNowAndThenByItsPercentage) {
         // Asked for at once; the node goes at the end of the frame.
         EXPECT_EQ(n.isDestroyed(), drawn <= 98) << drawn;
     }
+}
+
+// A canvas carrying the sparkles, as the game's persistent one does.
+TouchParticle& touchCanvas(Screen& s) {
+    Node& canvas = s.node("PersistentCanvas");
+    canvas.addComponent<Canvas>();
+    Node& n = canvas.createChild("TouchParticle");
+    n.addComponent<ParticleBurst>();
+    return n.addComponent<TouchParticle>();
+}
+
+TEST(ScreenUtility, ATouchSparklesWhereItLandsAndTheSparklesAreGoneSoonAfter) {
+    Screen s;
+    TouchParticle& touch = touchCanvas(s);
+    s.engine.runFrame();
+    // 540×960 pixels show the 1080×1920 canvas at half size; the canvas origin is the middle.
+    s.engine.service<Input>().tap({270 + 100, 480 - 200});
+    s.engine.runFrame();
+    EXPECT_EQ(touch.node().localPosition().x, 200);
+    EXPECT_EQ(touch.node().localPosition().y, 400);
+    EXPECT_EQ(touch.node().childCount(), 3u) << "EmitAmount particles";
+    s.engine.runFrames(8);
+    std::filesystem::create_directories(std::string(STORYLOOM_BUILD_DIR) + "/screenshots");
+    EXPECT_TRUE(s.engine.service<Renderer>().savePng(std::string(STORYLOOM_BUILD_DIR) +
+                                                     "/screenshots/touch_sparkles.png"));
+    s.engine.runFrames(32);
+    EXPECT_EQ(touch.node().childCount(), 0u);
+    EXPECT_NE(touch.node().scene(), &s.engine.scenes().activeScene()) << "it survives scene changes";
+}
+
+TEST(ScreenUtility, ASecondTouchCanvasRemovesItselfAndTheFirstKeepsSparkling) {
+    Screen s;
+    TouchParticle& first = touchCanvas(s);
+    TouchParticle& second = touchCanvas(s);
+    s.engine.runFrame();
+    EXPECT_EQ(TouchParticle::instance(), &first);
+    EXPECT_EQ(s.engine.scenes().activeScene().find("PersistentCanvas"), nullptr)
+        << "the later copy's canvas is gone";
+    (void)second;
+}
+
+TEST(ScreenUtility, AFrameLockSetsTheTargetFrameRate) {
+    Screen s;
+    Node& n = s.node("Pacing");
+    n.setActive(false);
+    n.addComponent<FPSLock>().TargetFPS = 30;
+    n.setActive(true);
+    EXPECT_EQ(s.engine.service<Renderer>().targetFrameRate(), 30);
 }
 
 }  // namespace
