@@ -47,7 +47,8 @@ void RewardedVideoAgent::PlayRewardVideo(VIDEO_REWARD_TYPE, StringCallback callB
 Routine RewardedVideoAgent::waitForVideo() {
     while (true) {
         AdAvailability state = provider() ? provider()->rewardedVideoAvailability() : AdAvailability::noFill;
-        if (state == AdAvailability::available) {
+        // An advert still on screen (an interstitial) is waited out: showing over it does nothing.
+        if (state == AdAvailability::available && !provider()->isShowing()) {
             provider()->showRewardedVideo(placement);
             isLoading = false;
             co_return;

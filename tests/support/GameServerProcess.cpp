@@ -107,6 +107,18 @@ void GameServerProcess::setMaintenance(bool on) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 }
 
+void GameServerProcess::setConfigValue(const std::string& key, const nlohmann::json& value) {
+    const std::filesystem::path file = data_ / "game_config.json";
+    nlohmann::json config = nlohmann::json::parse(readFile(file));
+    config[key] = value;
+    std::ofstream(data_ / "game_config.json.new") << config.dump(2);
+    std::filesystem::rename(data_ / "game_config.json.new", file);
+    // As with settings.json: a change is noticed by the file's time, at most once a second.
+    auto t = std::filesystem::last_write_time(file);
+    std::filesystem::last_write_time(file, t + std::chrono::seconds(2));
+    if (running()) std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+}
+
 void GameServerProcess::start() {
     if (pid_ > 0) return;
     const std::filesystem::path log = data_ / "server.log";

@@ -58,6 +58,8 @@ class GameServerProcess {
     void addPackage(const std::string& name, const std::filesystem::path& file);
     // Rewrites settings.json (the server re-reads it on the next request).
     void setMaintenance(bool on);
+    // Changes a value of game_config.json (the server re-reads it on the next request).
+    void setConfigValue(const std::string& key, const nlohmann::json& value);
 
     // A form post to "/Quoria/<endpoint>.php"; the JSON answer (null when not JSON).
     nlohmann::json post(const std::string& endpoint,

@@ -104,6 +104,8 @@ void HouseAds::runPhase(FramePhase phase) {
             interstitialLoad_.started = false;
         }
     }
+    // Without a card nobody can close an interstitial: it ends as soon as it showed.
+    if (showing_ == Kind::interstitial && !settings_.drawCard) finish(false);
     if (showing_ != Kind::rewarded) return;
     left_ -= engine_.clock().unscaledDeltaTime();
     drawCountdown();

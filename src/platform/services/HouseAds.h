@@ -3,7 +3,8 @@
 // full-screen card with a countdown and a close button. A rewarded video rewards when its
 // countdown ends (closing it early gives nothing); an interstitial can be closed at once.
 // Whether a request finds an advert is drawn with the fill rate (0: never, 1: always), after
-// a short load. Headless runs keep the timing and skip the card.
+// a short load. Headless runs keep the timing and skip the card (an interstitial then ends at
+// once, since nobody could close it).
 #include <cstdint>
 #include <random>
 

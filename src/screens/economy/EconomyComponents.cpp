@@ -218,7 +218,8 @@ Status addEconomyScreens(Scene& scene, EconomyScene kind) {
     static constexpr Part shared[] = {{"Prefabs/EconomyPrefab/SystemCanvas", nullptr},
                                       {"Prefabs/EconomyPrefab/CurrencyBarCanvas", nullptr},
                                       {"Prefabs/EconomyPrefab/PopupCanvas", nullptr}};
-    static constexpr Part home[] = {{"Prefabs/EconomyPrefab/HomeGifts", "SystemCanvas/HomeGiftsHolder"},
+    static constexpr Part home[] = {{"Prefabs/EconomyPrefab/DailyGift", "CurrencyBarCanvas/CurrencyBar"},
+                                    {"Prefabs/EconomyPrefab/Giftbox", "SystemCanvas/HomeShortcuts"},
                                     {"Prefabs/EconomyPrefab/HomePopups", "PopupCanvas"}};
     static constexpr Part gamePlay[] = {{"Prefabs/EconomyPrefab/RewardDialog", "PopupCanvas"}};
     for (const Part& part : shared)
