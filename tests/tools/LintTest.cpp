@@ -210,10 +210,11 @@ TEST(Lint, TextThatCannotFitItsBubbleOrButtonIsReported) {
     std::string longLine;
     while (longLine.size() < 450) longLine += sentence;
     longLine.resize(450);
-    auto row = [](int type, const std::string& text, const std::string& extra = "") {
+    auto row = [](int type, const std::string& text, const std::string& extra = "",
+                  const std::string& title = "Maya") {
         return "{\"des_id\": 1, \"next_des_id\": 99, \"action\": {\"dialog\": [{\"type_id\": " +
-               std::to_string(type) + ", \"title\": \"Maya\", \"content\": \"" + text + "\"" +
-               extra + "}]}},\n";
+               std::to_string(type) + ", \"title\": \"" + title + "\", \"content\": \"" + text +
+               "\"" + extra + "}]}},\n";
     };
     std::string choices = ", \"text_choice\": [{\"choice_id\": 1, \"choice_next_desc_id\": 99, "
                           "\"choice_content\": \"" + longLine + longLine + "\"}, {\"choice_id\": 2, "
@@ -229,18 +230,15 @@ TEST(Lint, TextThatCannotFitItsBubbleOrButtonIsReported) {
          {"does not fit its bubble on screen"}},
         {"450 characters in a speech bubble, set smaller", row(1, longLine), {}},
         {"a name wider than its plate",
-         row(1, "Hello.", "").replace(row(1, "Hello.").find("Maya"), 4,
-                                      "Maximiliana Evangelina Bartholomew of the Northern Isles"),
+         row(1, "Hello.", "", "Maximiliana Evangelina Bartholomew of the Northern Isles"),
          {"does not fit its name plate"}},
         {"a choice too long for its button", row(1, "Well?", choices),
          {"text choice 1 does not fit its button"}},
         {"narration far too long", row(2, longLine + longLine + longLine + longLine + longLine),
          {"does not fit its bubble on screen"}},
     };
-    MemoryPackage package;
-    package.add(AssetKind::nodeTemplate, "char_0");
     for (const Case& c : cases) {
-        std::vector<std::string> lines = lintLines(rows("\n" + c.rows + endRow), package);
+        std::vector<std::string> lines = lintLines(rows("\n" + c.rows + endRow));
         ASSERT_EQ(lines.size(), c.says.size()) << c.name << ": " << ::testing::PrintToString(lines);
         for (size_t i = 0; i < lines.size(); ++i) {
             EXPECT_NE(lines[i].find(c.says[i]), std::string::npos) << c.name << ": " << lines[i];
@@ -250,8 +248,8 @@ TEST(Lint, TextThatCannotFitItsBubbleOrButtonIsReported) {
     }
 }
 
-// What a row needs comes from its presenter's own declaration, so a presenter the lint has no
-// rule of its own for (the phone chat's background, the hotspots' picture) is covered as well.
+// What a row needs comes from its presenter's own declaration, so a row type the lint keeps no
+// rule of its own for (the picture choice of an interactive row) is covered as well.
 TEST(Lint, WhatThePresentersNeedMustBeInThePackage) {
     std::string chapter = rows(R"(
 {"des_id": 1, "next_des_id": 2, "action": {"background": {"bg_image": "bg_phone"}, "dialog": [{"type_id": 10, "content": "Hi"}]}},
