@@ -44,7 +44,7 @@ void CurrencyBarHandler::awake() {
         {"settingBtn", &CurrencyBarHandler::SettingBtnOnPress}};
     for (const auto& [name, press] : buttons)
         if (auto* button = componentAt<Button>(node().findInDescendants(name)))
-            button->onClick.add([this, press] { (this->*press)(); });
+            button->onClick.add([this, press = press] { (this->*press)(); });
 }
 
 void CurrencyBarHandler::start() {
