@@ -45,12 +45,10 @@ void CurrencyBarHandler::awake() {
     for (const auto& [name, press] : buttons)
         if (auto* button = componentAt<Button>(node().findInDescendants(name)))
             button->onClick.add([this, press = press] { (this->*press)(); });
+    findUnsetReferences();
 }
 
-void CurrencyBarHandler::start() {
-    findUnsetReferences();
-    updateCurrencyBarValue();
-}
+void CurrencyBarHandler::start() { updateCurrencyBarValue(); }
 
 bool CurrencyBarHandler::inGamePlayScene() const {
     return node().scene() && node().scene()->name() == "GamePlayScene";
