@@ -11,7 +11,6 @@
 #include "platform/template/RenderComponents.h"
 #include "content/LanguageSelect.h"
 #include "screens/DialogAnimation.h"
-#include "screens/home/BookShelfList.h"
 #include "screens/splash/SplashSceneController.h"
 #include "screens/GIFHandler.h"
 #include "screens/LoadingSceneHandler.h"
@@ -84,25 +83,6 @@ Status addPlain(Node& node, const ComponentSpec&, const TemplateContext&) {
     return success();
 }
 
-struct ShelfSettings {
-    std::string bookTemplate = "Prefabs/MainPrefab/bookEntry";
-    float spacing = 260;
-    template <class V>
-    static void describe(V& v) {
-        v("bookTemplate", &ShelfSettings::bookTemplate);
-        v("spacing", &ShelfSettings::spacing);
-    }
-};
-
-Status makeShelf(Node& node, const ComponentSpec& spec, const TemplateContext&) {
-    auto s = spec.read<ShelfSettings>();
-    if (!s) return Error{s.error()};
-    auto& shelf = node.addComponent<BookShelfList>();
-    shelf.bookTemplate = s->bookTemplate;
-    shelf.spacing = s->spacing;
-    return success();
-}
-
 Result<std::unique_ptr<Node>> instantiateBuiltIn(std::string_view name) {
     auto document = BuiltInResources::shared().loadTemplate(name);
     if (!document)
@@ -119,7 +99,6 @@ void registerScreenComponents(ComponentRegistry& registry) {
     registry.add("LoadingSceneHandler", addPlain<LoadingSceneHandler>);
     registry.add("LanguageSelect", addPlain<LanguageSelect>);
     registry.add("SplashSceneController", addPlain<SplashSceneController>);
-    registry.add("BookShelfList", makeShelf);
     registry.add("GIFHandler", makeGif);
     registry.add("WarningDialogHandler", makeWarning);
     registry.add("ToastText", makeToast);

@@ -5,7 +5,6 @@
 //   WarningDialogHandler autoPress (the button --auto presses, a child path)
 //   ToastText           background, label (child paths)
 //   LanguageSelect, SplashSceneController
-//   BookShelfList       bookTemplate, spacing
 #include "platform/core/Result.h"
 #include "platform/template/ComponentRegistry.h"
 

@@ -15,6 +15,7 @@
 #include "support/FaultProxy.h"
 #include "support/GameServerProcess.h"
 #include "support/GameUnderTest.h"
+#include "support/HomeScreen.h"
 #include "support/TempFolder.h"
 
 namespace sl {
@@ -104,7 +105,13 @@ TEST_F(OnlineStartup, AFinishedChapterLeadsHomeWhereTheBookStartsItsNextChapterF
         << "the automatic play skipped it";
     std::vector<test::LedgerRow> before = server.ledger(userId());
     const std::size_t seenLines = game.lines.size();
-    ASSERT_TRUE(game.runUntil([&] { return game.press("MainScene/MainCanvas/BookShelf/book_1"); }, 10));
+    // The chapter dialog opens by itself on chapter 2; its Play starts it.
+    ASSERT_TRUE(game.runUntil([&] {
+        BookSystemDialog* dialog = testing::chapterDialog(game);
+        return dialog && dialog->isOpen();
+    }, 10));
+    testing::closeOpenPopups(game);
+    ASSERT_TRUE(game.press(std::string(testing::chapterDialogPath) + "/playButton"));
     ASSERT_TRUE(game.runUntil([&] { return game.lines.size() > seenLines; }, 40));
     EXPECT_EQ(GameData::selectedChapterID, 2);
     EXPECT_EQ(game.scene(), "GamePlayScene");

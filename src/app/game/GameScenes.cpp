@@ -26,6 +26,7 @@
 #include "screens/economy/RewardDialogHandler.h"
 #include "screens/WarningDialogHandler.h"
 #include "screens/gameplay/VNManager.h"
+#include "screens/home/HomeComponents.h"
 #include "story/autoplay/AutoChoice.h"
 #include "story/autoplay/AutoClicker.h"
 
@@ -132,6 +133,7 @@ void buildMain(Scene& scene) {
     report(scene, addDialogCanvas(scene));
     report(scene, addEconomyScreens(scene, EconomyScene::home));
     report(scene, addBackPressMascot(scene));
+    report(scene, addHomeDialogs(scene));
 }
 
 void buildGamePlay(Scene& scene, const GameSceneOptions& options) {
@@ -164,6 +166,7 @@ void registerGameScenes(SceneManager& scenes, GameSceneOptions options) {
     registerScreenComponents();
     registerScreenUtilityComponents();
     registerEconomyComponents();
+    registerHomeComponents();
     scenes.registerScene("SplashScene", buildSplash);
     scenes.registerScene("MainScene", buildMain);
     scenes.registerScene("GamePlayScene", [options](Scene& scene) { buildGamePlay(scene, options); });
