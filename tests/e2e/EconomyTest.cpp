@@ -23,6 +23,7 @@
 #include "state/GameData.h"
 #include "support/GameServerProcess.h"
 #include "support/GameUnderTest.h"
+#include "support/HomeScreen.h"
 #include "support/TempFolder.h"
 
 namespace sl {
@@ -119,7 +120,7 @@ TEST_F(EconomyOnline, TooFewKeysOpenTheOffersAndFiveBoughtKeysStartTheChapter) {
     ASSERT_TRUE(home(*g)) << "chapter 1 is free on the first start and played through";
     EXPECT_EQ(ledgerRows("book_complete"), 1) << "the reward dialog collected chapter 1's reward once";
     EXPECT_EQ(localKeys(), 0);
-    ASSERT_TRUE(g->runUntil([&] { return g->press("MainScene/MainCanvas/BookShelf/book_1"); }, 10));
+    ASSERT_TRUE(g->runUntil([&] { return testing::playFromShelf(*g, 1); }, 10));
     auto* offers = component<IAPPromotionalDialog>(*g, "IAPPromotionalDialog");
     ASSERT_TRUE(offers);
     ASSERT_TRUE(g->runUntil([&] { return offers->isShowDialog; }, 10)) << "the server's 104 opens the offers";
@@ -137,7 +138,7 @@ TEST_F(EconomyOnline, TooFewKeysOpenTheOffersAndFiveBoughtKeysStartTheChapter) {
     EXPECT_TRUE(sawDialog(*g, "Payment Success!"));
     IAPDialogHandler::instanceOrNull()->HideIAPDialog();
     const std::size_t seenLines = g->lines.size();
-    ASSERT_TRUE(g->runUntil([&] { return g->press("MainScene/MainCanvas/BookShelf/book_1"); }, 10));
+    ASSERT_TRUE(g->runUntil([&] { return testing::playFromShelf(*g, 1); }, 10));
     ASSERT_TRUE(g->runUntil([&] { return g->lines.size() > seenLines; }, 40));
     EXPECT_EQ(GameData::selectedChapterID, 2);
     EXPECT_EQ(localKeys(), 4);

@@ -63,4 +63,15 @@ inline bool openBook(GameUnderTest& game, int bookID) {
     return dialog && dialog->isOpen() && dialog->bookData && dialog->bookData->book_id == bookID;
 }
 
+// Plays the book's current chapter as a player does: its cover (unless the dialog shows the
+// book already), then Play.
+inline bool playFromShelf(GameUnderTest& game, int bookID) {
+    BookSystemDialog* dialog = chapterDialog(game);
+    if (!dialog) return false;
+    const bool shown = dialog->isOpen() && dialog->bookData && dialog->bookData->book_id == bookID;
+    if (!shown && !openBook(game, bookID)) return false;
+    game.engine.runFrames(30);
+    return game.press(std::string(chapterDialogPath) + "/playButton");
+}
+
 }  // namespace sl::testing
