@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Node.h"
+#include "platform/render/DrawState.h"
 
 namespace sl {
 
@@ -35,6 +36,22 @@ RectF Image::drawRect(bool inWorld) const {
         }
     }
     return rect;
+}
+
+bool Image::addDrawState(DrawState& state, std::uint64_t frame) const {
+    // What spriteToDraw would pick: the picture, or the one shown before while it loads.
+    const Texture* picture = sprite_.texture.get();
+    bool ready = picture && picture->readyToDraw(frame);
+    bool shownReady = !ready && shown_.texture && shown_.texture->readyToDraw(frame);
+    state.add(picture).add(ready).add(shown_.texture.get()).add(shownReady);
+    const RectF& r = sprite_.rect;
+    state.add(r.x).add(r.y).add(r.w).add(r.h).add(sprite_.pivot).add(sprite_.pixelsPerUnit);
+    state.add(sprite_.border.left).add(sprite_.border.bottom).add(sprite_.border.right)
+        .add(sprite_.border.top);
+    state.add(color_).add(static_cast<int>(type_)).add(static_cast<int>(fillMethod_))
+        .add(fillAmount_).add(fillOrigin_).add(fillClockwise_).add(preserveAspect_).add(flipX_)
+        .add(drawEmptyAsColor_);
+    return true;
 }
 
 bool Image::hitTest(Vec2 local, bool inWorld) const {

@@ -55,6 +55,7 @@ class Image : public Drawable {
     RectF drawRect(bool inWorld) const;
 
     void draw(DrawContext& context) override;
+    bool addDrawState(DrawState& state, std::uint64_t frame) const override;
     bool hitTest(Vec2 local, bool inWorld) const override;
 
   private:

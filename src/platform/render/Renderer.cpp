@@ -10,6 +10,7 @@
 #include "platform/render/Camera2D.h"
 #include "platform/render/CoverEffect.h"
 #include "platform/render/DrawContext.h"
+#include "platform/render/DrawState.h"
 #include "platform/render/Drawable.h"
 #include "platform/render/Image.h"
 
@@ -133,20 +134,58 @@ void Renderer::clearScreen() {
 void Renderer::renderFrame() {
     if (!sdl_) return;
     refreshDrawOrder();
+    if (sameAsLastFrame()) {
+        // The software target keeps its pixels: nothing is drawn again while nothing moves,
+        // and the copies the last drawn frame used stay.
+        takeScreenshots();
+        if (window_) present();
+        dropIdleCopies(lastDrawnFrame_ + 1);
+        ++frameIndex_;
+        return;
+    }
+    lastDrawnFrame_ = frameIndex_;
     clearScreen();
     drawItems();
     SDL_RenderSetClipRect(sdl_, nullptr);
     takeScreenshots();
     if (window_) present();
-    dropIdleCopies();
+    dropIdleCopies(frameIndex_);
     ++frameIndex_;
 }
 
-void Renderer::dropIdleCopies() {
+bool Renderer::sameAsLastFrame() {
+    std::optional<std::uint64_t> previous = lastFrameState_;
+    lastFrameState_.reset();
+    // A GPU's back buffer is not kept after presenting: it is drawn every frame.
+    if (!software_) return false;
+    DrawState state;
+    const Camera2D* camera = order_.firstCamera();
+    state.add(screenSize()).add(camera ? camera->backgroundColor() : Color::black());
+    for (const DrawItem& item : order_.items()) {
+        const Affine& m = item.toScreen;
+        state.add(item.node).add(m.a).add(m.b).add(m.c).add(m.d).add(m.tx).add(m.ty)
+            .add(item.alpha).add(item.node->size()).add(item.node->pivot());
+        if (item.cover) {
+            state.add(item.cover->cutoff()).add(item.cover->color()).add(item.cover->softness());
+            continue;
+        }
+        if (item.alpha <= 0) continue;
+        for (const auto& component : item.node->components()) {
+            auto* drawable = dynamic_cast<const Drawable*>(component.get());
+            if (!drawable || !drawable->enabled() || failedDrawables_.contains(drawable)) continue;
+            state.add(drawable);
+            if (!drawable->addDrawState(state, frameIndex_)) return false;
+        }
+    }
+    lastFrameState_ = state.value();
+    return previous && *previous == state.value();
+}
+
+void Renderer::dropIdleCopies(std::uint64_t asOf) {
     // Copies made for drawing live only while their picture is on screen.
     if (!software_) return;
     for (const auto& weak : live_)
-        if (TextureRef t = weak.lock()) t->dropIdleCopies(frameIndex_);
+        if (TextureRef t = weak.lock()) t->dropIdleCopies(asOf);
 }
 
 void Renderer::drawItems() {

@@ -121,8 +121,12 @@ class Renderer : public EngineService {
     void keep(const TextureRef& texture, bool cache);
     TextureRef loadSurface(SDL_Surface* surface, const std::string& key, const char* what);
     void clearScreen();
-    void dropIdleCopies();
+    // Lets go of the copies not used by the frame before `asOf`.
+    void dropIdleCopies(std::uint64_t asOf);
     void present();
+    // The fingerprint of the frame the draw order would draw, or none when a drawable
+    // cannot tell; true when it equals the last frame's, so the picture on screen stands.
+    bool sameAsLastFrame();
 
     Engine& engine_;
     SDL_Window* window_ = nullptr;
@@ -133,6 +137,9 @@ class Renderer : public EngineService {
     DrawOrder order_;
     std::uint64_t frameIndex_ = 0;
     std::uint64_t lastPresentMs_ = 0;
+    // What the frame drawn last showed, when every drawable in it could tell (see DrawState).
+    std::optional<std::uint64_t> lastFrameState_;
+    std::uint64_t lastDrawnFrame_ = 0;
     int targetFps_ = 60;
     struct Shot {
         std::uint64_t frame;

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/render/DrawContext.h"
+#include "platform/render/DrawState.h"
 #include "platform/richtext/FontLibrary.h"
 #include "platform/richtext/TextRunCache.h"
 
@@ -153,6 +154,16 @@ void RichTextLabel::resolveRunPictures(DrawContext& context, float scale) {
             std::string_view(markup_.plain).substr(run.begin, run.end - run.begin);
         runPictures_[i] = cache.get(context, *face, text);
     }
+}
+
+bool RichTextLabel::addDrawState(DrawState& state, std::uint64_t) const {
+    const MarkupColor& c = settings_.color;
+    state.add(std::string_view(text_)).add(std::string_view(settings_.family))
+        .add(settings_.fontSize).add(settings_.bold).add(settings_.italic)
+        .add(static_cast<int>(c.r << 24 | c.g << 16 | c.b << 8 | c.a))
+        .add(static_cast<int>(settings_.horizontal)).add(static_cast<int>(settings_.vertical))
+        .add(settings_.lineSpacing).add(wordWrap_).add(maxVisible_);
+    return true;
 }
 
 void RichTextLabel::draw(DrawContext& context) {

@@ -61,6 +61,7 @@ class RichTextLabel : public Drawable {
     std::uint64_t layoutCount() const { return layoutCount_; }
 
     void draw(DrawContext& context) override;
+    bool addDrawState(DrawState& state, std::uint64_t frame) const override;
 
   protected:
     void awake() override;

@@ -67,7 +67,14 @@ TEST_F(CameraTest, ZoomingScalesAsItDrawsAndKeepsOneCopyOnceStill) {
         EXPECT_TRUE(near(renderer.capture().at(270, 480), {0x33, 0x66, 0x99, 255}));
     }
     EXPECT_EQ(background->scaledCopyCount(), 0u);  // none made while the size changed
-    engine.runFrames(2);
+    // Something else keeps changing, so the still background is drawn again, from one copy.
+    Node& corner = scene().createNode("blink");
+    corner.setLocalPosition({3, 3});
+    Image& blink = corner.addComponent<Image>(Sprite(solid(0xFFFFFFFF, 4, 4)));
+    for (float alpha : {0.5f, 1.0f}) {
+        blink.setAlpha(alpha);
+        engine.runFrame();
+    }
     EXPECT_EQ(background->scaledCopyCount(), 1u);
     EXPECT_TRUE(near(renderer.capture().at(270, 480), {0x33, 0x66, 0x99, 255}));
 }
