@@ -3,6 +3,7 @@
 #include "content/LocalizationManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
+#include "platform/input/Button.h"
 #include "platform/render/AlphaGroup.h"
 #include "platform/richtext/RichTextLabel.h"
 
@@ -23,6 +24,11 @@ void setChildText(Node& parent, std::string_view path, std::string_view text) {
     Node* target = path.empty() ? &parent : parent.find(path);
     if (!target) return;
     if (auto* label = target->getComponent<RichTextLabel>()) label->setText(text);
+}
+
+void onChildClick(Node& parent, std::string_view path, std::function<void()> action) {
+    Node* child = parent.find(path);
+    if (auto* button = child ? child->getComponent<Button>() : nullptr) button->onClick.add(std::move(action));
 }
 
 std::string childText(const Node& parent, std::string_view path) {

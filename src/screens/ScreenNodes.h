@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the screens share: finding a scene's named node, showing children by
 // relative path, filling a label, and the localized text of a key.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ Node* findSceneNode(std::string_view name);
 void setChildActive(Node& parent, std::string_view path, bool active);
 // Sets the text of the label at `path` (the node itself for an empty path).
 void setChildText(Node& parent, std::string_view path, std::string_view text);
+// Adds a click action to the button at `path` when there is one.
+void onChildClick(Node& parent, std::string_view path, std::function<void()> action);
 // The label's text at `path`, or empty.
 std::string childText(const Node& parent, std::string_view path);
 // The text of a localization key in the current language.

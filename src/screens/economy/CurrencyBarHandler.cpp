@@ -212,8 +212,13 @@ void CurrencyBarHandler::restyleGamePlay() {
     }
 }
 
+// The message dialog makes the bar's group refuse taps; the back key must respect it too.
+bool CurrencyBarHandler::buttonsBlocked() const {
+    return disabledInteraction || !groupsAllowInteraction(node());
+}
+
 void CurrencyBarHandler::homeBtn() {
-    if (disabledInteraction) return;
+    if (buttonsBlocked()) return;
     if (!IsOpenedPopup) {
         EventCenter::instance().RaiseEvent(EventNames::BackButtonPressed, this);
         playClick();
@@ -223,7 +228,7 @@ void CurrencyBarHandler::homeBtn() {
 }
 
 void CurrencyBarHandler::iapBtn() {
-    if (disabledInteraction || IsOpenedPopup) return;
+    if (buttonsBlocked() || IsOpenedPopup) return;
     if (RewardDialogHandler* reward = RewardDialogHandler::instanceOrNull(); reward && reward->isShowDialog) return;
     Analytics::send("iap_btn");
     playClick();
@@ -231,7 +236,7 @@ void CurrencyBarHandler::iapBtn() {
 }
 
 void CurrencyBarHandler::SettingBtnOnPress() {
-    if (disabledInteraction || IsOpenedPopup) return;
+    if (buttonsBlocked() || IsOpenedPopup) return;
     EventCenter::instance().RaiseEvent(EventNames::RequestSystemDialog, this, std::string("SettingDialog"));
 }
 

@@ -66,6 +66,7 @@ class CurrencyBarHandler : public SceneSingleton<CurrencyBarHandler> {
     void restyleGamePlay();
     Routine raiseAtEndOfFrame(std::string_view event);
     bool inGamePlayScene() const;
+    bool buttonsBlocked() const;
     void showKeyTimer();
 
     int backListener_ = 0;

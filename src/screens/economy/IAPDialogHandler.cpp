@@ -10,6 +10,8 @@
 #include "platform/render/AlphaGroup.h"
 #include "platform/render/RenderTweens.h"
 #include "platform/tween/TweenManager.h"
+#include "screens/ScreenNodes.h"
+#include "screens/system/BusListening.h"
 #include "screens/system/ScalePresentation.h"
 #include "story/events/EventCenter.h"
 #include "story/events/EventNames.h"
@@ -21,19 +23,14 @@ constexpr int backId = 1, openedId = 2;
 // The panel grows from a little taller to a little shorter than laid out as it fades in.
 constexpr float growFrom = 90, growTo = -91;
 
-void onClick(Node& root, std::string_view path, std::function<void()> action) {
-    Node* child = root.find(path);
-    if (auto* button = child ? child->getComponent<Button>() : nullptr) button->onClick.add(std::move(action));
-}
-
 }  // namespace
 
 void IAPDialogHandler::awake() {
     registerInstance();
     size_ = node().size();
     if (!iapScrollView) iapScrollView = node().find("iapScrollView");
-    onClick(node(), "closeBtn", [this] { HideIAPDialog(); });
-    onClick(node(), "restoreBtn", [this] { RestorePurchases(); });
+    onChildClick(node(), "closeBtn", [this] { HideIAPDialog(); });
+    onChildClick(node(), "restoreBtn", [this] { RestorePurchases(); });
 }
 
 void IAPDialogHandler::start() {
@@ -47,20 +44,17 @@ void IAPDialogHandler::start() {
 }
 
 void IAPDialogHandler::onEnable() {
-    EventCenter& bus = EventCenter::instance();
-    bus.AddObserver(EventNames::BackButtonPressed, EventHandler::bind(this, backId, [this](const void*, const std::any&) {
+    listen(EventNames::BackButtonPressed, this, backId, [this](const void*, const std::any&) {
                         if (shown_) HideIAPDialog();
-                    }));
-    bus.AddObserver(EventNames::OpenedSystemDialog,
-                    EventHandler::bind(this, openedId, [this](const void* sender, const std::any&) {
+                    });
+    listen(EventNames::OpenedSystemDialog, this, openedId, [this](const void* sender, const std::any&) {
                         if (sender != this && shown_) HideIAPDialog();
-                    }));
+                    });
 }
 
 void IAPDialogHandler::onDisable() {
-    EventCenter& bus = EventCenter::instance();
-    bus.RemoveObserver(EventNames::BackButtonPressed, EventHandler::bind(this, backId, [](const void*, const std::any&) {}));
-    bus.RemoveObserver(EventNames::OpenedSystemDialog, EventHandler::bind(this, openedId, [](const void*, const std::any&) {}));
+    stopListening(EventNames::BackButtonPressed, this, backId);
+    stopListening(EventNames::OpenedSystemDialog, this, openedId);
 }
 
 void IAPDialogHandler::ShowIAPDialog() {

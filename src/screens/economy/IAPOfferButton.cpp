@@ -9,6 +9,7 @@
 #include "platform/input/Button.h"
 #include "platform/richtext/RichTextLabel.h"
 #include "platform/services/Analytics.h"
+#include "screens/system/BusListening.h"
 #include "story/events/EventCenter.h"
 #include "story/events/EventNames.h"
 
@@ -38,36 +39,28 @@ void IAPOfferButton::awake() {
         return;
     }
     waitingForStore_ = true;
-    EventCenter::instance().AddObserver(EventNames::IAPStoreInited,
-                                        EventHandler::bind(this, initedId, [this](const void*, const std::any&) {
-                                            showPrice();
-                                            waitingForStore_ = false;
-                                            EventCenter::instance().RemoveObserver(
-                                                EventNames::IAPStoreInited,
-                                                EventHandler::bind(this, initedId, [](const void*, const std::any&) {}));
-                                        }));
+    listen(EventNames::IAPStoreInited, this, initedId, [this](const void*, const std::any&) {
+        showPrice();
+        waitingForStore_ = false;
+        stopListening(EventNames::IAPStoreInited, this, initedId);
+    });
 }
 
 void IAPOfferButton::onDestroy() {
     if (waitingForStore_)
-        EventCenter::instance().RemoveObserver(EventNames::IAPStoreInited,
-                                               EventHandler::bind(this, initedId, [](const void*, const std::any&) {}));
+        stopListening(EventNames::IAPStoreInited, this, initedId);
 }
 
 void IAPOfferButton::onEnable() {
-    EventCenter& bus = EventCenter::instance();
-    bus.AddObserver(EventNames::IAPPurchaseStart,
-                    EventHandler::bind(this, startId, [this](const void*, const std::any&) { setEnabled(false); }));
-    bus.AddObserver(EventNames::IAPPurchaseEnd,
-                    EventHandler::bind(this, endId, [this](const void*, const std::any&) { setEnabled(true); }));
+    listen(EventNames::IAPPurchaseStart, this, startId, [this](const void*, const std::any&) { setEnabled(false); });
+    listen(EventNames::IAPPurchaseEnd, this, endId, [this](const void*, const std::any&) { setEnabled(true); });
     // A purchase that started while the button was hidden still holds it.
     if (IAPPurchaser* purchaser = IAPPurchaser::instance()) setEnabled(!purchaser->purchaseInProgress());
 }
 
 void IAPOfferButton::onDisable() {
-    EventCenter& bus = EventCenter::instance();
-    bus.RemoveObserver(EventNames::IAPPurchaseStart, EventHandler::bind(this, startId, [](const void*, const std::any&) {}));
-    bus.RemoveObserver(EventNames::IAPPurchaseEnd, EventHandler::bind(this, endId, [](const void*, const std::any&) {}));
+    stopListening(EventNames::IAPPurchaseStart, this, startId);
+    stopListening(EventNames::IAPPurchaseEnd, this, endId);
 }
 
 void IAPOfferButton::setEnabled(bool on) {

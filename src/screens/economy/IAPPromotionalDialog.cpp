@@ -6,7 +6,9 @@
 #include "platform/core/Node.h"
 #include "platform/input/Button.h"
 #include "platform/services/Analytics.h"
+#include "screens/ScreenNodes.h"
 #include "screens/economy/IAPDialogHandler.h"
+#include "screens/system/BusListening.h"
 #include "screens/system/ScalePresentation.h"
 #include "story/events/EventCenter.h"
 #include "story/events/EventNames.h"
@@ -15,11 +17,6 @@ namespace sl {
 namespace {
 
 constexpr int keyId = 11, gemId = 12;
-
-void onClick(Node& root, std::string_view path, std::function<void()> action) {
-    Node* child = root.find(path);
-    if (auto* button = child ? child->getComponent<Button>() : nullptr) button->onClick.add(std::move(action));
-}
 
 }  // namespace
 
@@ -31,28 +28,26 @@ void IAPPromotionalDialog::awake() {
     if (!KeyOfferObject) KeyOfferObject = root.find("KeyOfferObject");
     if (!NoGemTextObject) NoGemTextObject = root.find("NoGemTextObject");
     if (!NoKeyTextObject) NoKeyTextObject = root.find("NoKeyTextObject");
-    onClick(root, "moreOfferBtn", [this] { MoreOfferBtn(); });
-    onClick(root, "closeBtn", [this] { ClosePopup(); });
+    onChildClick(root, "moreOfferBtn", [this] { MoreOfferBtn(); });
+    onChildClick(root, "closeBtn", [this] { ClosePopup(); });
     hideAll();
     hideAtOnce(root);
 }
 
 void IAPPromotionalDialog::onEnable() {
     PopupDialog::onEnable();
-    EventCenter& bus = EventCenter::instance();
-    bus.AddObserver(EventNames::NotEnoughKey, EventHandler::bind(this, keyId, [this](const void*, const std::any&) {
+    listen(EventNames::NotEnoughKey, this, keyId, [this](const void*, const std::any&) {
                         onShortage(KeyOfferObject, NoKeyTextObject);
-                    }));
-    bus.AddObserver(EventNames::NotEnoughGem, EventHandler::bind(this, gemId, [this](const void*, const std::any&) {
+                    });
+    listen(EventNames::NotEnoughGem, this, gemId, [this](const void*, const std::any&) {
                         onShortage(GemOfferObject, NoGemTextObject);
-                    }));
+                    });
 }
 
 void IAPPromotionalDialog::onDisable() {
     PopupDialog::onDisable();
-    EventCenter& bus = EventCenter::instance();
-    bus.RemoveObserver(EventNames::NotEnoughKey, EventHandler::bind(this, keyId, [](const void*, const std::any&) {}));
-    bus.RemoveObserver(EventNames::NotEnoughGem, EventHandler::bind(this, gemId, [](const void*, const std::any&) {}));
+    stopListening(EventNames::NotEnoughKey, this, keyId);
+    stopListening(EventNames::NotEnoughGem, this, gemId);
 }
 
 void IAPPromotionalDialog::onShortage(Node* offer, Node* text) {

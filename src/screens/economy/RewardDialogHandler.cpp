@@ -8,21 +8,13 @@
 #include "platform/render/AlphaGroup.h"
 #include "platform/services/Analytics.h"
 #include "platform/tween/TweenManager.h"
+#include "screens/ScreenNodes.h"
 #include "screens/gameplay/VNManager.h"
 #include "screens/system/ScalePresentation.h"
 #include "server/ServerDialogs.h"
 #include "state/GameData.h"
 
 namespace sl {
-namespace {
-
-void onClick(Node& root, std::string_view path, std::function<void()> action) {
-    Node* child = root.find(path);
-    if (auto* button = child ? child->getComponent<Button>() : nullptr) button->onClick.add(std::move(action));
-}
-
-}  // namespace
-
 void RewardDialogHandler::awake() {
     if (!instanceOrNull()) registerInstance();
     if (!audioSource) audioSource = node().getComponent<AudioSource>();
@@ -30,8 +22,8 @@ void RewardDialogHandler::awake() {
     CanvasGroup->setInteractable(false);
     CanvasGroup->setBlocksRaycasts(false);
     node().setLocalScale({0, 0});
-    onClick(node(), "collectBtn", [this] { collectRewardBtn(); });
-    onClick(node(), "extraBtn", [this] { extraRewardBtn(); });
+    onChildClick(node(), "collectBtn", [this] { collectRewardBtn(); });
+    onChildClick(node(), "extraBtn", [this] { extraRewardBtn(); });
 }
 
 void RewardDialogHandler::start() {

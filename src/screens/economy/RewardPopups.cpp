@@ -9,6 +9,7 @@
 #include "platform/input/Button.h"
 #include "platform/render/Image.h"
 #include "platform/richtext/RichTextLabel.h"
+#include "screens/ScreenNodes.h"
 #include "screens/economy/CurrencyBarHandler.h"
 #include "screens/system/ScalePresentation.h"
 #include "state/GameData.h"
@@ -18,11 +19,6 @@
 
 namespace sl {
 namespace {
-
-void onClick(Node& root, std::string_view path, std::function<void()> action) {
-    Node* child = root.find(path);
-    if (auto* button = child ? child->getComponent<Button>() : nullptr) button->onClick.add(std::move(action));
-}
 
 void setBarInteraction(bool on) {
     CurrencyBarHandler* bar = CurrencyBarHandler::instanceOrNull();
@@ -42,7 +38,7 @@ std::string heartsLabel() {
 void BlockingPopup::awake() {
     PopupDialog::awake();
     hideAtOnce(node());
-    onClick(node(), "closeBtn", [this] { ClosePopup(); });
+    onChildClick(node(), "closeBtn", [this] { ClosePopup(); });
 }
 
 void BlockingPopup::OpenPopup() {
@@ -66,7 +62,7 @@ void ConfirmAdsDialog::awake() {
     if (noRemindToggle)
         if (auto* button = noRemindToggle->getComponent<Button>())
             button->onClick.add([this] { setToggle(!toggleOn()); });
-    onClick(node(), "watchBtn", [this] { WatchAds(); });
+    onChildClick(node(), "watchBtn", [this] { WatchAds(); });
 }
 
 void ConfirmAdsDialog::onEnable() {
@@ -97,7 +93,7 @@ void RewardPopup::awake() {
     if (!audioSource) audioSource = node().getComponent<AudioSource>();
     if (!amountLabel)
         if (Node* label = node().find("amountLabel")) amountLabel = label->getComponent<RichTextLabel>();
-    onClick(node(), "collectBtn", [this] { collectRewardBtn(); });
+    onChildClick(node(), "collectBtn", [this] { collectRewardBtn(); });
 }
 
 void RewardPopup::onEnable() {

@@ -9,6 +9,7 @@
 #include "platform/render/RenderTweens.h"
 #include "platform/tween/TweenManager.h"
 #include "screens/economy/CurrencyBarHandler.h"
+#include "screens/system/BusListening.h"
 #include "screens/system/ScalePresentation.h"
 #include "story/events/EventCenter.h"
 #include "story/events/EventNames.h"
@@ -28,15 +29,13 @@ void DimLayer::awake() {
 }
 
 void DimLayer::onEnable() {
-    EventCenter& bus = EventCenter::instance();
-    bus.AddObserver(showEvent_, EventHandler::bind(this, showId, [this](const void*, const std::any&) { show(); }));
-    bus.AddObserver(hideEvent_, EventHandler::bind(this, hideId, [this](const void*, const std::any&) { hide(); }));
+    listen(showEvent_, this, showId, [this](const void*, const std::any&) { show(); });
+    listen(hideEvent_, this, hideId, [this](const void*, const std::any&) { hide(); });
 }
 
 void DimLayer::onDisable() {
-    EventCenter& bus = EventCenter::instance();
-    bus.RemoveObserver(showEvent_, EventHandler::bind(this, showId, [](const void*, const std::any&) {}));
-    bus.RemoveObserver(hideEvent_, EventHandler::bind(this, hideId, [](const void*, const std::any&) {}));
+    stopListening(showEvent_, this, showId);
+    stopListening(hideEvent_, this, hideId);
 }
 
 void DimLayer::show() {

@@ -1,4 +1,4 @@
-#include "screens/system/GlobalVersionDialog.h"
+#include "screens/ScreenNodes.h"
 
 #include <any>
 
@@ -6,6 +6,7 @@
 #include "platform/core/Node.h"
 #include "platform/input/Button.h"
 #include "platform/services/OpenUrl.h"
+#include "screens/system/GlobalVersionDialog.h"
 #include "screens/system/ScalePresentation.h"
 #include "screens/system/SystemPages.h"
 #include "state/GameData.h"
@@ -13,20 +14,11 @@
 #include "story/events/EventNames.h"
 
 namespace sl {
-namespace {
-
-void onClick(Node& root, std::string_view path, std::function<void()> action) {
-    Node* child = root.find(path);
-    if (auto* button = child ? child->getComponent<Button>() : nullptr) button->onClick.add(std::move(action));
-}
-
-}  // namespace
-
 void GlobalVersionDialog::awake() {
     SystemDialog::awake();
     hideAtOnce(node());
-    onClick(node(), "redirectBtn", [this] { Redirect(); });
-    onClick(node(), "closeBtn", [this] { if (shown_) CloseDialog(); });
+    onChildClick(node(), "redirectBtn", [this] { Redirect(); });
+    onChildClick(node(), "closeBtn", [this] { if (shown_) CloseDialog(); });
 }
 
 void GlobalVersionDialog::OpenDialog() {

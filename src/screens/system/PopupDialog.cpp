@@ -4,6 +4,7 @@
 #include <any>
 #include <vector>
 
+#include "screens/system/BusListening.h"
 #include "screens/system/ScalePresentation.h"
 #include "screens/system/SystemDialog.h"
 #include "story/events/EventCenter.h"
@@ -37,26 +38,21 @@ void PopupDialog::onDestroy() {
 }
 
 void PopupDialog::onEnable() {
-    EventCenter::instance().AddObserver(
-        EventNames::RequestPopup, EventHandler::bind(this, requestId, [this](const void*, const std::any& p) {
+    listen(EventNames::RequestPopup, this, requestId, [this](const void*, const std::any& p) {
             if (requestedType(p) == popupType()) OpenPopup();
-        }));
+        });
     listenToBack(true);
 }
 
 void PopupDialog::onDisable() {
-    EventCenter::instance().RemoveObserver(EventNames::RequestPopup,
-                                           EventHandler::bind(this, requestId, [](const void*, const std::any&) {}));
+    stopListening(EventNames::RequestPopup, this, requestId);
     listenToBack(false);
 }
 
 void PopupDialog::listenToBack(bool on) {
-    EventHandler back = EventHandler::bind(this, backId, [this](const void*, const std::any&) {
-        onBackButtonPressed();
-    });
-    // Removing first: the subscription is held once however often it is made.
-    EventCenter::instance().RemoveObserver(EventNames::BackButtonPressed, back);
-    if (on) EventCenter::instance().AddObserver(EventNames::BackButtonPressed, back);
+    // Taken off first: the subscription is held once however often it is made.
+    stopListening(EventNames::BackButtonPressed, this, backId);
+    if (on) listen(EventNames::BackButtonPressed, this, backId, [this](const void*, const std::any&) { onBackButtonPressed(); });
 }
 
 void PopupDialog::OpenPopup() {

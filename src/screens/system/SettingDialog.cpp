@@ -22,11 +22,6 @@
 namespace sl {
 namespace {
 
-void onClick(Node& root, std::string_view path, std::function<void()> action) {
-    Node* child = root.find(path);
-    if (auto* button = child ? child->getComponent<Button>() : nullptr) button->onClick.add(std::move(action));
-}
-
 std::string storedSocialId() {
     PreferenceStore* prefs = GamePlayerStore::preferenceStore();
     return prefs ? prefs->getString(GameDataKeys::GAME_DATA_FACEBOOK_ID_KEY, "") : std::string();
@@ -59,11 +54,11 @@ void SettingDialog::awake() {
     if (!IDText) IDText = label("IDText");
     if (!FacebookBtnText) FacebookBtnText = label("FacebookBtn/Text");
     if (!logoutIconObj) logoutIconObj = node().find("FacebookBtn/logoutIcon");
-    onClick(node(), "BGMBtn", [this] { ToggleBGM(); });
-    onClick(node(), "SFXBtn", [this] { ToggleSFX(); });
-    onClick(node(), "helpBtn", [this] { ShowHelp(); });
-    onClick(node(), "FacebookBtn", [this] { LoginoutFacebook(); });
-    onClick(node(), "closeBtn", [this] { if (isShowSettingDialog) CloseDialog(); });
+    onChildClick(node(), "BGMBtn", [this] { ToggleBGM(); });
+    onChildClick(node(), "SFXBtn", [this] { ToggleSFX(); });
+    onChildClick(node(), "helpBtn", [this] { ShowHelp(); });
+    onChildClick(node(), "FacebookBtn", [this] { LoginoutFacebook(); });
+    onChildClick(node(), "closeBtn", [this] { if (isShowSettingDialog) CloseDialog(); });
 }
 
 void SettingDialog::OpenDialog() {

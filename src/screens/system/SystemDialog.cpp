@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "screens/system/BusListening.h"
 #include "screens/system/ScalePresentation.h"
 #include "story/audio/SFXController.h"
 #include "story/events/EventCenter.h"
@@ -27,14 +28,11 @@ void SystemDialog::awake() {
 }
 
 void SystemDialog::onEnable() {
-    EventCenter::instance().AddObserver(
-        EventNames::RequestSystemDialog,
-        EventHandler::bind(this, requestId, [this](const void* s, const std::any& p) { onRequest(s, p); }));
+    listen(EventNames::RequestSystemDialog, this, requestId, [this](const void* s, const std::any& p) { onRequest(s, p); });
 }
 
 void SystemDialog::onDisable() {
-    EventCenter::instance().RemoveObserver(EventNames::RequestSystemDialog,
-                                           EventHandler::bind(this, requestId, [](const void*, const std::any&) {}));
+    stopListening(EventNames::RequestSystemDialog, this, requestId);
     listenWhileOpen(false);
 }
 
@@ -43,19 +41,13 @@ void SystemDialog::onRequest(const void*, const std::any& parameter) {
 }
 
 void SystemDialog::listenWhileOpen(bool on) {
-    EventCenter& bus = EventCenter::instance();
-    EventHandler back = EventHandler::bind(this, backId, [this](const void*, const std::any&) {
-        onBackButtonPressed();
-    });
-    EventHandler opened = EventHandler::bind(this, openedId, [this](const void* s, const std::any& p) {
-        onOpenedSystemDialog(s, p);
-    });
-    // Removing first keeps one subscription however often a dialog opens.
-    bus.RemoveObserver(EventNames::BackButtonPressed, back);
-    bus.RemoveObserver(EventNames::OpenedSystemDialog, opened);
+    // Taken off first, so a dialog opened again still listens once.
+    stopListening(EventNames::BackButtonPressed, this, backId);
+    stopListening(EventNames::OpenedSystemDialog, this, openedId);
     if (!on) return;
-    bus.AddObserver(EventNames::BackButtonPressed, back);
-    bus.AddObserver(EventNames::OpenedSystemDialog, opened);
+    listen(EventNames::BackButtonPressed, this, backId, [this](const void*, const std::any&) { onBackButtonPressed(); });
+    listen(EventNames::OpenedSystemDialog, this, openedId,
+           [this](const void* sender, const std::any& p) { onOpenedSystemDialog(sender, p); });
 }
 
 void SystemDialog::OpenDialog() {
