@@ -214,8 +214,28 @@ TEST_F(HomeScreen, ComingSoonAndCompletedBooksOfferNoPlay) {
     game.shot("home-dialog-book-completed");
 }
 
+// The back key closes the open dialog first; only on the bare shelf does it ask to quit.
+TEST_F(HomeScreen, TheBackKeyClosesTheDialogBeforeItAsksToQuit) {
+    GameUnderTest game(server.address(), folder.path());
+    reachHome(game);
+    WarningDialogHandler::autoPressSeconds.reset();
+    ASSERT_TRUE(testing::openBook(game, 1));
+    const std::size_t dialogsSeen = game.seen.size();
+    game.engine.service<Input>().key(Key::back);
+    game.runUntil([] { return false; }, 0.5);
+    EXPECT_FALSE(testing::chapterDialog(game)->isOpen());
+    EXPECT_EQ(game.seen.size(), dialogsSeen) << "no quit prompt over a dialog";
+    game.engine.service<Input>().key(Key::back);
+    ASSERT_TRUE(game.runUntil([&] { return game.seen.size() > dialogsSeen; }, 5));
+    EXPECT_EQ(game.seen.back().title, LocalizationManager::Instance().GetLocalizedValue("main_back_title"));
+    EXPECT_TRUE(MainSceneController::getInstance()->isShowBackBtnDialog);
+    game.engine.runFrames(40);
+    game.shot("home-quit-prompt");
+}
+
 // A catalogue that lists a book the content server has no package for and "master" no cover
-// for: the shelf shows its name instead, its start fails with a way back, the shelf goes on.
+// for, and one without chapters: the shelf shows the first one's name instead of its cover, its
+// start fails with a way back, the other opens nothing, and the shelf goes on.
 TEST_F(HomeScreen, ABookWithoutPackageOrCoverIsNamedAndLeavesTheShelfUsable) {
     server.stop();  // it reads the catalogue again when it starts
     {
@@ -224,6 +244,9 @@ TEST_F(HomeScreen, ABookWithoutPackageOrCoverIsNamedAndLeavesTheShelfUsable) {
         catalogue["category_list"][0]["book_list"].push_back(
             {{"book_id", 9}, {"category_id", 1}, {"chapter_id", 1}, {"released_chapter", 1}, {"total_chapter", 1},
              {"book_name", "main_bk1_name"}, {"book_image", "Book9_Cover"}});
+        catalogue["category_list"][0]["book_list"].push_back(
+            {{"book_id", 8}, {"category_id", 1}, {"chapter_id", 1}, {"released_chapter", 0}, {"total_chapter", 0},
+             {"book_name", "main_bk2_name"}, {"book_image", "Book2_Cover"}});
         std::ofstream(server.dataDir() / "book_list.json") << catalogue.dump();
     }
     server.start();
@@ -237,6 +260,9 @@ TEST_F(HomeScreen, ABookWithoutPackageOrCoverIsNamedAndLeavesTheShelfUsable) {
               LocalizationManager::Instance().GetLocalizedValue("main_bk1_name"));
     EXPECT_EQ(log.count("book 9 has no cover \"Book9_Cover\""), 1);
     game.shot("home-shelf-missing-cover");
+    testing::shelfBook(game, 8)->getComponent<Button>()->click();
+    game.engine.runFrames(30);
+    EXPECT_FALSE(testing::chapterDialog(game)->isOpen()) << "a book without chapters opens nothing";
 
     ASSERT_TRUE(testing::openBook(game, 9));
     ASSERT_TRUE(game.press(dialogPath("playButton")));

@@ -302,7 +302,8 @@ void MainSceneController::showQuitDialog() {
         [this] {
             isShowBackBtnDialog = false;
             engine().requestQuit();
-        });
+        },
+        localized("common_cancelBtn"), localized("common_yesBtn"));
 }
 
 }  // namespace sl
