@@ -209,6 +209,7 @@ TEST_F(HomeScreen, ComingSoonAndCompletedBooksOfferNoPlay) {
     EXPECT_EQ(dialog->shownStatus(), LabelStatus::BookCompleted);
     EXPECT_TRUE(game.engine.scenes().find(dialogPath("bookCompleteResetButton"))->activeSelf());
     EXPECT_FALSE(game.engine.scenes().find(dialogPath("playButton"))->activeSelf());
+    EXPECT_FALSE(game.engine.scenes().find(dialogPath("rightButton"))->activeSelf()) << "nothing after the end";
     EXPECT_EQ(childText(*game.engine.scenes().find(testing::chapterDialogPath), "chapterNumber"),
               LocalizationManager::Instance().GetLocalizedValue("main_bkComplete_title"));
     game.shot("home-dialog-book-completed");

@@ -87,7 +87,7 @@ void BookSystemDialog::fillFixedTexts() {
     setChildText(root, "badges/BookComingSoon/Text", localized("main_badge_comingSoon"));
     setChildText(root, "playButton/Text", localized("main_playBtn"));
     setChildText(root, "resetButton/Text", localized("main_resetBtn"));
-    setChildText(root, "bookCompleteResetButton/Text", localized("main_resetBtn"));
+    setChildText(root, "bookCompleteResetButton/Text", localized("main_replayBtn"));
 }
 
 void BookSystemDialog::start() {
@@ -139,7 +139,8 @@ void BookSystemDialog::UpdateToChapterInfo(int32_t chapterID) {
     showLabel(view.status);
     showBadge(storyStatus(*bookData));
     setArrow(leftButton, chapter > 1);
-    setArrow(rightButton, chapter != bookData->total_chapter);
+    // Past the last chapter there is nothing to page to (the finished book's page included).
+    setArrow(rightButton, chapter < bookData->total_chapter);
     displayingChapterID = chapter;
 }
 
