@@ -38,6 +38,7 @@
 #include "platform/package/PackageWriter.h"
 #include "platform/prefs/UserDataFolder.h"
 #include "platform/render/Renderer.h"
+#include "story/interpreter/DialogController.h"
 #include "story/script/ChapterScript.h"
 
 extern char** environ;
@@ -106,15 +107,16 @@ Measured measurePlay(const fs::path& package, bool windowed, bool toTheEnd, int 
     settings.autoPlay = true;
     PlaySession session(engine, settings, {}, !windowed);
     session.setDrawEveryFrame(windowed || !toTheEnd);
-    bool entered = false;
-    session.setTranscriptSink([&](const std::string&) { entered = true; });
     Measured m;
     if (Status opened = session.open(); !opened) {
         std::fprintf(stderr, "startup_bench: %s\n", opened.error().c_str());
         return m;
     }
-    while (!entered && m.frames < maxFrames) engine.runFrame(), ++m.frames;
-    engine.runFrame();  // the frame that shows the row
+    // The row is entered at the end of a frame (the interpreter counts it then); the next
+    // frame draws it.
+    const DialogController& story = *session.director()->dialogController;
+    while (story.rowEntries() == 0 && m.frames < maxFrames) engine.runFrame(), ++m.frames;
+    engine.runFrame();
     ++m.frames;
     m.doneNs = monotonicNs();
     while (toTheEnd && !session.director()->finished() && m.frames < maxFrames) {

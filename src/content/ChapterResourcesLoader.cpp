@@ -146,12 +146,31 @@ void ChapterResourcesLoader::PrepareRow(int desID) {
     if (!script_) return;
     const int index = std::max(script_->GetActionIndexbyDesID(desID), 0);
     engine().service<PictureCache>().makeReady(rowPictures_.of(static_cast<std::size_t>(index)));
-    lookAheadFrom(index);
+    aheadOf_ = -1;
+    const DialogController* controller = DialogController::instanceOrNull();
+    if (!controller) {
+        lookAheadFrom(index);
+        return;
+    }
+    hold_ = AheadHold{controller->rowEntries(), controller->CurrentActionIndex(), false};
+}
+
+bool ChapterResourcesLoader::aheadHeld(const DialogController& controller) {
+    if (!hold_) return false;
+    if (controller.rowEntries() != hold_->entries) {
+        // Entered: the frame now running draws it; the workers start after it.
+        if (!hold_->entered) return hold_->entered = true;
+    } else if (controller.CurrentActionIndex() == hold_->index) {
+        return true;
+    }
+    hold_.reset();
+    return false;
 }
 
 void ChapterResourcesLoader::update() {
     const DialogController* controller = DialogController::instanceOrNull();
     if (!script_ || !controller || controller->chapterScript() != script_) return;
+    if (aheadHeld(*controller)) return;
     lookAheadFrom(controller->CurrentActionIndex());
 }
 

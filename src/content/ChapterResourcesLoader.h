@@ -13,6 +13,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "story/interpreter/IChapterResources.h"
 
 namespace sl {
+
+class DialogController;
 
 class ChapterResourcesLoader : public Component, public IChapterResources {
   public:
@@ -49,8 +52,9 @@ class ChapterResourcesLoader : public Component, public IChapterResources {
     // error "Resourse Not Found! Type:…Name:…" when the name is unknown or not loaded.
     const std::any* GetResource(ChapterResourceType type, std::string_view name) override;
     // Makes the pictures of the row with this des_id (the first row when none has it) ready
-    // now, and starts decoding those of the rows after it: before a chapter's first row is
-    // shown. Rows entered later get theirs decoded ahead without waiting.
+    // now: before a chapter's first row is shown. Those of the rows after it are decoded once
+    // it has been entered and drawn (or the story went elsewhere), so that the workers do not
+    // slow its first frames. Rows entered later get theirs decoded ahead without waiting.
     void PrepareRow(int desID);
     // How many rows ahead of the current one (along default links and choices) are decoded.
     static constexpr int lookAheadRows = 8;
@@ -74,6 +78,8 @@ class ChapterResourcesLoader : public Component, public IChapterResources {
     void mapRowPictures(const std::vector<ActionList>& rows);
     void mapTemplatePictures(ChapterResource& r, const TemplateDocument& doc);
     void lookAheadFrom(int index);
+    // Whether fetching ahead still waits for the prepared row to be shown.
+    bool aheadHeld(const DialogController& controller);
     std::vector<ChapterResource> gatherNeeds(const std::vector<ActionList>& rows);
     void addNeeds(std::vector<ChapterResource> needed);
     void loadMissing();
@@ -87,6 +93,12 @@ class ChapterResourcesLoader : public Component, public IChapterResources {
     const ChapterScript* script_ = nullptr;
     RowPictures rowPictures_;
     int aheadOf_ = -1;  // the row whose successors were last fetched ahead
+    struct AheadHold {
+        unsigned entries;  // the interpreter's row entries when the row was prepared
+        int index;         // and its row then
+        bool entered;
+    };
+    std::optional<AheadHold> hold_;
     // The templates of the instantiated resources, for copies.
     std::map<ResourceKey, std::shared_ptr<const TemplateDocument>> templates_;
 };

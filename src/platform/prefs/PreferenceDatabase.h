@@ -102,12 +102,15 @@ class PreferenceDatabase {
 
     int setUp(OpenFailure& failure) {
         sqlite3_busy_timeout(db_, 2000);
-        int rc = exec("PRAGMA journal_mode=WAL");
-        if (rc == SQLITE_OK) rc = exec("PRAGMA synchronous=NORMAL");
+        // A new file is set up without waiting for the disk: it holds nothing yet, and one
+        // cut short while it is made fails the check below next time and is started afresh.
+        int rc = exec("PRAGMA synchronous=OFF");
+        if (rc == SQLITE_OK) rc = exec("PRAGMA journal_mode=WAL");
         if (rc == SQLITE_OK)
             rc = exec(
                 "CREATE TABLE IF NOT EXISTS preferences "
                 "(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID");
+        if (rc == SQLITE_OK) rc = exec("PRAGMA synchronous=NORMAL");
         if (rc != SQLITE_OK) return rc;
         if (sqlite3_db_readonly(db_, "main") == 1) {
             failure = {"the file is read-only", true};

@@ -226,13 +226,26 @@ struct DecompressorDeleter {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
-// Per thread (the decoding workers live for one preload): the inflater and the buffers,
-// reused from picture to picture.
+// Per thread: the inflater and the rows being undone, reused from picture to picture. Nothing
+// as large as a picture stays with a thread between pictures.
 struct Scratch {
     std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater{
         libdeflate_alloc_decompressor()};
-    std::vector<std::uint8_t> compressed, filtered, zeros;
+    std::vector<std::uint8_t> row, above;
 };
+
+// A surface that owns pixels allocated here (SDL frees them with the surface).
+SDL_Surface* surfaceOwning(std::uint8_t* pixels, std::uint32_t width, std::uint32_t height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels, static_cast<int>(width), static_cast<int>(height), 32,
+        static_cast<int>(width * 4), SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        SDL_free(pixels);
+        return nullptr;
+    }
+    surface->flags &= ~SDL_PREALLOC;
+    return surface;
+}
 
 }  // namespace
 
@@ -241,34 +254,42 @@ bool decodePlainPng(std::span<const std::uint8_t> bytes, DecodedPicture& out,
     if constexpr (SDL_BYTEORDER != SDL_LIL_ENDIAN) return false;
     thread_local Scratch scratch;
     Header header;
-    if (!scratch.inflater || !readChunks(bytes, limits, header, scratch.compressed)) return false;
+    std::vector<std::uint8_t> compressed;
+    if (!scratch.inflater || !readChunks(bytes, limits, header, compressed)) return false;
     const std::size_t stride = std::size_t{header.width} * header.channels;
-    const std::size_t size = (stride + 1) * header.height;
-    scratch.filtered.resize(size);
+    const std::size_t filteredSize = (stride + 1) * header.height;
+    const std::size_t pixelSize = std::size_t{header.width} * 4 * header.height;
+    // The filtered rows are inflated into the end of the picture's own memory and turned into
+    // pixels from the top: a row of pixels never reaches a filtered row still to be read, so
+    // a picture being decoded takes its own size and no more.
+    const std::size_t bufferSize = std::max(filteredSize, pixelSize);
+    auto* buffer = static_cast<std::uint8_t*>(SDL_malloc(bufferSize));
+    if (!buffer) return false;
+    std::uint8_t* filtered = buffer + (bufferSize - filteredSize);
     std::size_t inflated = 0;
-    if (libdeflate_zlib_decompress(scratch.inflater.get(), scratch.compressed.data(),
-                                   scratch.compressed.size(), scratch.filtered.data(), size,
-                                   &inflated) != LIBDEFLATE_SUCCESS ||
-        inflated != size)
+    if (libdeflate_zlib_decompress(scratch.inflater.get(), compressed.data(), compressed.size(),
+                                   filtered, filteredSize, &inflated) != LIBDEFLATE_SUCCESS ||
+        inflated != filteredSize) {
+        SDL_free(buffer);
         return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(header.width),
-                                                          static_cast<int>(header.height), 32,
-                                                          SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return false;
-    scratch.zeros.assign(stride, 0);
-    const std::uint8_t* prev = scratch.zeros.data();
+    }
+    scratch.row.resize(stride);
+    scratch.above.assign(stride, 0);
     bool opaque = true;
     for (std::uint32_t y = 0; y < header.height; ++y) {
-        std::uint8_t* line = scratch.filtered.data() + y * (stride + 1);
-        if (!unfilter(line[0], line + 1, prev, stride, header.channels)) {
-            SDL_FreeSurface(surface);
+        const std::uint8_t* line = filtered + y * (stride + 1);
+        std::memcpy(scratch.row.data(), line + 1, stride);
+        if (!unfilter(line[0], scratch.row.data(), scratch.above.data(), stride,
+                      header.channels)) {
+            SDL_free(buffer);
             return false;
         }
-        auto* pixels = reinterpret_cast<std::uint32_t*>(
-            static_cast<std::uint8_t*>(surface->pixels) + std::size_t{y} * surface->pitch);
-        opaque &= toArgb(line + 1, pixels, header.width, header.channels);
-        prev = line + 1;
+        auto* pixels = reinterpret_cast<std::uint32_t*>(buffer + std::size_t{y} * header.width * 4);
+        opaque &= toArgb(scratch.row.data(), pixels, header.width, header.channels);
+        std::swap(scratch.row, scratch.above);
     }
+    SDL_Surface* surface = surfaceOwning(buffer, header.width, header.height);
+    if (!surface) return false;
     out = {surface, opaque, {}};
     return true;
 }
