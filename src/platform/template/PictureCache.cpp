@@ -146,7 +146,9 @@ bool PictureCache::request(Entry& entry, const Texture& texture, std::uint64_t r
     entry.rank = std::max(entry.rank, rank);
     if (texture.resident() || entry.state == State::queued) return true;
     if (entry.state == State::failed) return false;
-    if (!makeRoom(texture, rankOf(entry, texture), false)) {
+    // Room is made now rather than when the pixels arrive, so pictures being decoded never
+    // stand on top of a full budget.
+    if (!makeRoom(texture, rankOf(entry, texture), true)) {
         if (logRefusal && !entry.refusalLogged) {
             entry.refusalLogged = true;
             logWarning(
