@@ -100,8 +100,10 @@ void startPlatform(Engine& engine, bool windowed) {
 // Plays chapter 1 of the package: until its first row is on screen, or to its end (at most
 // maxFrames frames).
 Measured measurePlay(const fs::path& package, bool windowed, bool toTheEnd, int maxFrames) {
+    const std::int64_t t0 = monotonicNs();
     Engine engine(windowed ? Clock::real() : Clock::fixedStep(1.0 / 60.0));
     startPlatform(engine, windowed);
+    const std::int64_t t1 = monotonicNs();
     PlaySettings settings;
     settings.package = package.string();
     settings.autoPlay = true;
@@ -115,8 +117,11 @@ Measured measurePlay(const fs::path& package, bool windowed, bool toTheEnd, int 
     // The row is entered at the end of a frame (the interpreter counts it then); the next
     // frame draws it.
     const DialogController& story = *session.director()->dialogController;
-    while (story.rowEntries() == 0 && m.frames < maxFrames) engine.runFrame(), ++m.frames;
-    engine.runFrame();
+    const std::int64_t t2 = monotonicNs();
+    std::vector<std::int64_t> ft;
+    while (story.rowEntries() == 0 && m.frames < maxFrames) engine.runFrame(), ++m.frames, ft.push_back(monotonicNs());
+    engine.runFrame(); ft.push_back(monotonicNs());
+    if (getenv("SL_TRACE")) { FILE* f=fopen("/tmp/fs-trace.txt","a"); fprintf(f,"start->main? platform %.1f open %.1f frames:", (t1-t0)/1e6,(t2-t1)/1e6); std::int64_t p=t2; for(auto x:ft){fprintf(f," %.1f",(x-p)/1e6);p=x;} fprintf(f,"\n"); fclose(f);}
     ++m.frames;
     m.doneNs = monotonicNs();
     while (toTheEnd && !session.director()->finished() && m.frames < maxFrames) {

@@ -1,6 +1,7 @@
 #include "platform/render/CoverEffect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/render/DrawContext.h"
@@ -35,13 +36,23 @@ void CoverEffect::drawCover(DrawContext& context, Vec2 screen) const {
     const float edge = cutoff_ * (1 + softness_);
     const float solidEnd = edge - softness_;
     auto alphaAt = [&](Vec2 p) { return std::clamp((edge - d(p)) / softness_, 0.0f, 1.0f); };
+    // The solid part as one span per pixel row: filled spans are many times cheaper than
+    // triangles for the software renderer, and the cover is mostly solid as a reveal starts.
+    // Each span ends on the pixel centre nearest the solid edge, where the band begins.
+    std::vector<RectF> rows;
+    for (int y = 0; y < static_cast<int>(screen.y); ++y) {
+        const float centre = static_cast<float>(y) + 0.5f;
+        const float end = std::min(screen.x, screen.x * (2 * solidEnd - centre / screen.y));
+        const float width = std::round(end);
+        if (width > 0) rows.push_back({0, static_cast<float>(y), width, 1});
+    }
+    context.fillScreenRects(rows, color_);
     const std::vector<Vec2> screenQuad{{0, 0}, {screen.x, 0}, {screen.x, screen.y}, {0, screen.y}};
     const auto covered = clipPolygon(screenQuad, [&](Vec2 p) { return edge - d(p); });
-    const auto solid = clipPolygon(covered, [&](Vec2 p) { return solidEnd - d(p); });
     const auto band = clipPolygon(covered, [&](Vec2 p) { return d(p) - solidEnd; });
     std::vector<DrawVertex> vertices;
     std::vector<int> indices;
-    for (const auto* poly : {&solid, &band}) {
+    for (const auto* poly : {&band}) {
         if (poly->size() < 3) continue;
         const int first = static_cast<int>(vertices.size());
         for (Vec2 p : *poly) {

@@ -233,6 +233,18 @@ void DrawContext::fillRect(RectF local, Color color) {
     drawTriangles(nullptr, quad, indices);
 }
 
+void DrawContext::fillScreenRects(std::span<const RectF> rects, Color color) {
+    const SDL_Color c = toSdl(color, alpha_);
+    if (c.a == 0 || rects.empty()) return;
+    std::vector<SDL_FRect> screenRects;
+    screenRects.reserve(rects.size());
+    for (const RectF& r : rects) screenRects.push_back({r.x, r.y, r.w, r.h});
+    SDL_SetRenderDrawBlendMode(sdl_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectsF(sdl_, screenRects.data(), static_cast<int>(screenRects.size()));
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
 void DrawContext::pushClip(RectF local) {
     const Vec2 corners[4] = {transform_.apply({local.x, local.y}),
                              transform_.apply({local.x + local.w, local.y}),

@@ -50,6 +50,8 @@ class DrawContext {
     void drawTriangles(const Texture* texture, std::span<const DrawVertex> vertices,
                        std::span<const int> indices = {});
     void fillRect(RectF local, Color color);
+    // Rectangles in screen pixels (y down, from the top-left), in one call.
+    void fillScreenRects(std::span<const RectF> rects, Color color);
 
     // Draws nothing outside the screen bounding box of a local rectangle until popClip.
     // Clips nest (each is cut to the one around it).
