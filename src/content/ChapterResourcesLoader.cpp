@@ -133,10 +133,16 @@ void ChapterResourcesLoader::addNeeds(std::vector<ChapterResource> needed) {
     }
 }
 
-void ChapterResourcesLoader::LoadRequiredResources(const ChapterScript* script) {
+void ChapterResourcesLoader::LoadRequiredResources(const ChapterScript* script,
+                                                   std::optional<int> startDesID) {
     if (!script) return;
-    addNeeds(gatherNeeds(script->Script().actionList));
-    loadMissing();
+    const std::vector<ActionList>& rows = script->Script().actionList;
+    addNeeds(gatherNeeds(rows));
+    std::vector<ChapterResource> startNeeds;
+    if (startDesID && !rows.empty())
+        startNeeds = RowResources(
+            DialogObjects, rows[std::max(script->GetActionIndexbyDesID(*startDesID), 0)]);
+    loadMissing(startNeeds);
     script_ = script;
     mapRowPictures(script->Script().actionList);
     aheadOf_ = -1;
@@ -180,7 +186,13 @@ void ChapterResourcesLoader::lookAheadFrom(int index) {
     engine().service<PictureCache>().prefetch(rowPictures_.ahead(*script_, index, lookAheadRows));
 }
 
-void ChapterResourcesLoader::loadMissing() {
+void ChapterResourcesLoader::loadMissing(const std::vector<ChapterResource>& startNeeds) {
+    auto startsWith = [&](const ChapterResource& r) {
+        return std::any_of(startNeeds.begin(), startNeeds.end(), [&](const ChapterResource& n) {
+            return n.Type == r.Type && n.Name == r.Name;
+        });
+    };
+    std::set<std::string, std::less<>> first;
     std::vector<ChapterResource*> pictures;
     std::vector<std::pair<ChapterResource*, std::shared_ptr<const TemplateDocument>>> templates;
     for (auto& [type, list] : Resources) {
@@ -190,11 +202,14 @@ void ChapterResourcesLoader::loadMissing() {
             if (!ResourcesBundle) {
                 logNotFound(r.Name);
             } else if (isPicture(type)) {
-                if (ResourcesBundle->contains(AssetKind::image, r.Name))
+                if (ResourcesBundle->contains(AssetKind::image, r.Name)) {
                     pictures.push_back(&r);
-                else
+                    if (startsWith(r)) first.insert(r.Name);
+                } else {
                     logNotFound(r.Name);
+                }
             } else if (auto doc = ResourcesBundle->loadTemplate(r.Name)) {
+                if (startsWith(r)) first.insert((*doc)->spriteNames.begin(), (*doc)->spriteNames.end());
                 templates.emplace_back(&r, std::move(*doc));
             } else {
                 if (ResourcesBundle->contains(AssetKind::nodeTemplate, r.Name))
@@ -205,7 +220,7 @@ void ChapterResourcesLoader::loadMissing() {
     }
     std::vector<std::shared_ptr<const TemplateDocument>> docs;
     for (auto& [r, doc] : templates) docs.push_back(doc);
-    loadPictures(pictures, docs);
+    loadPictures(pictures, docs, first);
 
     for (auto& [r, doc] : templates) {
         mapTemplatePictures(*r, *doc);
@@ -225,7 +240,8 @@ void ChapterResourcesLoader::loadMissing() {
 
 void ChapterResourcesLoader::loadPictures(
     std::vector<ChapterResource*>& pictures,
-    const std::vector<std::shared_ptr<const TemplateDocument>>& templates) {
+    const std::vector<std::shared_ptr<const TemplateDocument>>& templates,
+    const std::set<std::string, std::less<>>& first) {
     std::vector<std::string> names;
     for (ChapterResource* r : pictures) names.push_back(r->Name);
     std::set<std::string, std::less<>> seen(names.begin(), names.end());
@@ -233,8 +249,13 @@ void ChapterResourcesLoader::loadPictures(
         for (const std::string& sprite : doc->spriteNames)
             if (seen.insert(sprite).second) names.push_back(sprite);
     if (names.empty()) return;
-    std::vector<TextureRef> textures =
-        engine().service<PictureCache>().preload(*ResourcesBundle, names);
+    PictureCache& cache = engine().service<PictureCache>();
+    // The starting row's pictures go to the workers before the rest is read.
+    std::vector<std::string> firstNames;
+    for (const std::string& name : names)
+        if (first.contains(name)) firstNames.push_back(name);
+    cache.prefetch(cache.preload(*ResourcesBundle, firstNames));
+    std::vector<TextureRef> textures = cache.preload(*ResourcesBundle, names);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         if (textures[i]) {
             pictures[i]->Content = Sprite(textures[i]);

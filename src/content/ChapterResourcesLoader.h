@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,8 +48,11 @@ class ChapterResourcesLoader : public Component, public IChapterResources {
     // The book package to load from; set by the chapter controller before loading.
     std::shared_ptr<Package> ResourcesBundle;
 
-    // Gathers and loads; does nothing for no script. Later calls load only what is new.
-    void LoadRequiredResources(const ChapterScript* script);
+    // Gathers and loads; does nothing for no script. Later calls load only what is new. Given
+    // the row the chapter starts at, its pictures are read first and decoded while the rest
+    // loads (PrepareRow then waits for what is left of that).
+    void LoadRequiredResources(const ChapterScript* script,
+                               std::optional<int> startDesID = std::nullopt);
     // The content, or null: silently when no resource of the type was asked for, with the
     // error "Resourse Not Found! Type:…Name:…" when the name is unknown or not loaded.
     const std::any* GetResource(ChapterResourceType type, std::string_view name) override;
@@ -82,9 +87,11 @@ class ChapterResourcesLoader : public Component, public IChapterResources {
     bool aheadHeld(const DialogController& controller);
     std::vector<ChapterResource> gatherNeeds(const std::vector<ActionList>& rows);
     void addNeeds(std::vector<ChapterResource> needed);
-    void loadMissing();
+    // startNeeds: what the starting row shows, whose pictures are read and decoded first.
+    void loadMissing(const std::vector<ChapterResource>& startNeeds);
     void loadPictures(std::vector<ChapterResource*>& pictures,
-                      const std::vector<std::shared_ptr<const TemplateDocument>>& templates);
+                      const std::vector<std::shared_ptr<const TemplateDocument>>& templates,
+                      const std::set<std::string, std::less<>>& first);
 
     static inline ChapterResourcesLoader* instance_ = nullptr;
     std::vector<TextureRef> templatePictures_;

@@ -164,6 +164,40 @@ TEST_F(LoaderTest, PicturesStayCompressedUntilTheRowsThatShowThemComeNear) {
     EXPECT_TRUE(texture("bg_2")->resident());
 }
 
+TEST_F(LoaderTest, TheStartingRowDecodesFirstAndWhatFollowsWaitsUntilItIsShown) {
+    ActionList first = row(10, 1, 1, "bg_1");
+    first.next_des_id = 20;
+    ActionList next = row(20, 2, 1, "bg_2");
+    auto& controller = engine.scenes().activeScene().createNode("story").addComponent<DialogController>();
+    controller.setChapterScript(std::make_shared<ChapterScript>(scriptOf({first, next})));
+    PictureCache& cache = engine.service<PictureCache>();
+    cache.setDrawsWait(false);
+    auto texture = [&](const char* name) { return cache.find(*bundle, name); };
+    auto settle = [&] {
+        for (int i = 0; i < 5000 && cache.decoding() > 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            engine.runFrame();
+        }
+    };
+
+    loader->LoadRequiredResources(controller.chapterScript(), 10);
+    // Already with the workers, before anything asks to wait for them.
+    EXPECT_GE(cache.decoding() + texture("bg_1")->resident(), 1u);
+    EXPECT_FALSE(texture("bg_2")->resident());
+    loader->PrepareRow(10);
+    EXPECT_TRUE(texture("bg_1")->resident());
+    EXPECT_TRUE(texture("char_1_body")->resident());
+    engine.runFrames(3);
+    settle();
+    EXPECT_FALSE(texture("bg_2")->resident()) << "nothing is fetched ahead before the row shows";
+
+    controller.GoToActionByID(10);
+    engine.runFrame();  // draws the row
+    engine.runFrame();
+    settle();
+    EXPECT_TRUE(texture("bg_2")->resident());
+}
+
 TEST_F(LoaderTest, TemplatesAreInstantiatedInactiveAtTheOrigin) {
     ChapterScript script =
         scriptOf({row(1, 1, 1), row(2, 0, 0, "bg_image", {{"CHOOSE_CHAR_FACE_KEY", "face_1"}})});

@@ -20,12 +20,12 @@ int storedResumeRow(int bookID, int chapterID) {
 
 void EditorChapter::LoadEditorChapter() {
     if (!dialogController) return;
+    int row = storedResumeRow(dialogController->BookID(), dialogController->ChapterID());
     if (resourcesLoader) {
         resourcesLoader->ResourcesBundle = package;
-        resourcesLoader->LoadRequiredResources(dialogController->chapterScript());
+        resourcesLoader->LoadRequiredResources(dialogController->chapterScript(), row);
+        resourcesLoader->PrepareRow(row);
     }
-    int row = storedResumeRow(dialogController->BookID(), dialogController->ChapterID());
-    if (resourcesLoader) resourcesLoader->PrepareRow(row);
     chapterLoaded_ = true;
     StartGame(row);
 }

@@ -126,13 +126,13 @@ void VNManager::chapterArrived(int32_t bookID, int32_t chapterID,
     } else {
         logError("VNManager : {} has no {}; the script held stays", package->name(), asset);
     }
+    const int32_t row = storedRow(bookID, chapterID);
     if (resourcesLoader) {
         resourcesLoader->ResourcesBundle = package;
-        resourcesLoader->LoadRequiredResources(dialogController->chapterScript());
+        resourcesLoader->LoadRequiredResources(dialogController->chapterScript(), row);
+        // The first row's pictures are ready before the reveal, which then waits for nothing.
+        resourcesLoader->PrepareRow(row);
     }
-    const int32_t row = storedRow(bookID, chapterID);
-    // The first row's pictures are decoded now, so the reveal does not wait frames for them.
-    if (resourcesLoader) resourcesLoader->PrepareRow(row);
     chapterLoaded = true;
     // From here a killed game comes back into this chapter (each row entered is written too).
     if (PreferenceStore* prefs = GamePlayerStore::preferenceStore()) {
