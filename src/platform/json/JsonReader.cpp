@@ -29,7 +29,7 @@ namespace {
 // One parser, one document and one padded copy per thread, reused: their buffers grow to the
 // largest text read and parsing then allocates nothing.
 struct ParseBuffers {
-    simdjson::dom::parser parser;
+    simdjson::dom::parser parser{};  // braces: its default constructor is explicit
     simdjson::dom::document document;
     Tape tape{};
     std::vector<char> buffer;

@@ -1,8 +1,8 @@
 #pragma once
 // A running fingerprint of what a frame would show: drawables and the renderer mix in every
 // value their drawing depends on, so that two equal fingerprints mean two equal frames.
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/core/Math.h"
@@ -17,7 +17,11 @@ class DrawState {
         hash_ ^= hash_ >> 29;
         return *this;
     }
-    DrawState& add(float v) { return add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v))); }
+    DrawState& add(float v) {
+        std::uint32_t bits;  // memcpy, not std::bit_cast: the browser's libc++ lacks it
+        std::memcpy(&bits, &v, sizeof bits);
+        return add(std::uint64_t{bits});
+    }
     DrawState& add(bool v) { return add(static_cast<std::uint64_t>(v ? 1 : 2)); }
     DrawState& add(int v) { return add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(v))); }
     DrawState& add(const void* p) { return add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
