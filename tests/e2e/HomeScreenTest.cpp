@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "screens/ScreenNodes.h"
+#include "screens/economy/RewardDialogHandler.h"
 #include "screens/home/ResetProgressDialog.h"
 #include "story/data/GamePlayerStore.h"
 #include "story/data/PlayerDataKeys.h"
@@ -64,7 +65,15 @@ class HomeScreen : public ::testing::Test {
 TEST_F(HomeScreen, AFinishedChapterOpensTheDialogOnTheNextChapterWhosePlayIsChargedOnce) {
     GameUnderTest game(server.address(), folder.path());
     game.start();
+    ASSERT_TRUE(game.runUntil([&] {
+        const RewardDialogHandler* reward = RewardDialogHandler::getInstance();
+        return reward && reward->isShowDialog;
+    }, 90)) << "chapter 1's end opens the reward dialog";
+    const int gems = GameData::getInstance()->getUserGem();
+    game.engine.runFrames(15);  // grown in, before --auto collects
+    game.shot("e2e-chapter-reward");
     ASSERT_TRUE(game.runUntil([&] { return game.scene() == "MainScene"; }, 90)) << "chapter 1 played through";
+    EXPECT_EQ(GameData::getInstance()->getUserGem(), gems + GameData::chapterCompleteReward) << "the reward, collected";
     BookSystemDialog* dialog = nullptr;
     ASSERT_TRUE(game.runUntil([&] {
         dialog = testing::chapterDialog(game);
