@@ -117,6 +117,28 @@ TEST_F(HomeScreen, AFinishedChapterOpensTheDialogOnTheNextChapterWhosePlayIsChar
     EXPECT_EQ(rowsOf("book_complete"), 1) << "chapter 1's reward, once";
 }
 
+// A restart between chapters: the shelf comes from the server's catalogue again, and the next
+// chapter still costs its key.
+TEST_F(HomeScreen, AfterARestartTheNextChapterStillCostsItsKey) {
+    {
+        GameUnderTest game(server.address(), folder.path());
+        game.start();
+        ASSERT_TRUE(game.runUntil([&] { return game.scene() == "MainScene"; }, 90)) << "chapter 1 played through";
+        game.engine.runFrames(60);
+    }
+    GameUnderTest game(server.address(), folder.path());
+    game.start();
+    ASSERT_TRUE(game.runUntil([&] { return game.scene() == "MainScene"; }, 40));
+    game.engine.runFrames(60);
+    testing::closeOpenPopups(game);
+    const int starts = rowsOf("book_start");
+    ASSERT_TRUE(game.runUntil([&] { return testing::playFromShelf(game, 1); }, 10));
+    ASSERT_TRUE(game.runUntil([&] { return game.scene() == "GamePlayScene"; }, 40));
+    EXPECT_EQ(GameData::selectedChapterID, 2);
+    EXPECT_EQ(rowsOf("book_start"), starts + 1);
+    EXPECT_EQ(localKeys(), serverKeys());
+}
+
 struct ResetCase {
     const char* name;
     const char* button;  // in the reset popup
