@@ -19,6 +19,7 @@
 #include "platform/input/Input.h"
 #include "platform/package/BuiltInResources.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/AlphaGroup.h"
 #include "platform/render/Renderer.h"
 #include "platform/template/Instantiate.h"
 #include "story/data/GamePlayerStore.h"
@@ -67,7 +68,10 @@ std::unique_ptr<sl::Node> busyChatScene() {
     return sl::instantiate(*document, {&sl::BuiltInResources::shared(), nullptr});
 }
 
-void BM_PhoneChat30BubblesWaiting(benchmark::State& state) {
+// Frames of the chat standing still (`redraw` false: the renderer keeps the last frame), or
+// each one drawn in full because a pixel of the phone's shade changes (what a frame costs
+// while a bubble slides in).
+void phoneChatFrames(benchmark::State& state, bool redraw) {
     sl::setConsoleLogLevel(sl::LogLevel::warning);
     sl::Engine engine{sl::Clock::fixedStep(1.0 / 60.0)};
     engine.setService(std::make_unique<sl::Renderer>(engine, 540, 960));
@@ -95,9 +99,16 @@ void BM_PhoneChat30BubblesWaiting(benchmark::State& state) {
     engine.runFrames(120);  // the last bubble revealed, the choices in
     auto* chat = engine.scenes().activeScene().findInDescendants("IMDialogSystem");
     auto* im = chat ? chat->getComponent<sl::IMDialogSystem>() : nullptr;
+    auto* shade = engine.scenes().activeScene().findInDescendants("Phone");
+    auto* frame = shade ? shade->getComponent<sl::AlphaGroup>() : nullptr;
+    if (redraw && !frame) {
+        state.SkipWithError("the scene has no phone to shade");
+        return;
+    }
     long long frames = 0;
     std::uint64_t allocated = 0;
     for (auto _ : state) {
+        if (redraw) frame->setAlpha(frames % 2 ? 1.0f : 0.999f);
         std::uint64_t before = sl::bench::allocationCount();
         engine.runFrame();
         allocated += sl::bench::allocationCount() - before;
@@ -110,7 +121,16 @@ void BM_PhoneChat30BubblesWaiting(benchmark::State& state) {
         static_cast<double>(allocated) / static_cast<double>(frames);
     sl::GamePlayerStore::setPreferenceStore(nullptr);
 }
+
+void BM_PhoneChat30BubblesWaiting(benchmark::State& state) {
+    phoneChatFrames(state, false);
+}
 BENCHMARK(BM_PhoneChat30BubblesWaiting)->Unit(benchmark::kMicrosecond);
+
+void BM_PhoneChat30BubblesDrawnEveryFrame(benchmark::State& state) {
+    phoneChatFrames(state, true);
+}
+BENCHMARK(BM_PhoneChat30BubblesDrawnEveryFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
