@@ -116,10 +116,15 @@ class EconomyOnline : public ::testing::Test {
 
 TEST_F(EconomyOnline, TooFewKeysOpenTheOffersAndFiveBoughtKeysStartTheChapter) {
     server.setConfigValue("start_key_count", 0);
+    server.setConfigValue("chapter_price", 2);
     auto g = game();
     ASSERT_TRUE(home(*g)) << "chapter 1 is free on the first start and played through";
     EXPECT_EQ(ledgerRows("book_complete"), 1) << "the reward dialog collected chapter 1's reward once";
-    EXPECT_EQ(localKeys(), 0);
+    // The day's first login brings one key: still one short of the chapter's price.
+    auto* refill = component<HeartRecoverDialog>(*g, "HeartRecoverDialog");
+    ASSERT_TRUE(g->runUntil([&] { return refill->isOpen() && tap(*g, "HeartRecoverDialog/collectBtn"); }, 10));
+    ASSERT_TRUE(g->runUntil([&] { return !refill->isOpen(); }, 10));
+    EXPECT_EQ(localKeys(), 1);
     ASSERT_TRUE(g->runUntil([&] { return testing::playFromShelf(*g, 1); }, 10));
     auto* offers = component<IAPPromotionalDialog>(*g, "IAPPromotionalDialog");
     ASSERT_TRUE(offers);
@@ -132,8 +137,8 @@ TEST_F(EconomyOnline, TooFewKeysOpenTheOffersAndFiveBoughtKeysStartTheChapter) {
     ASSERT_TRUE(g->runUntil([&] { return tap(*g, "offer_5keys"); }, 5));
     ASSERT_TRUE(purchaseSettled(*g));
     EXPECT_EQ(ledgerRows("purchase", "5keys.mirel.iap"), 1);
-    EXPECT_EQ(serverBalance("key"), 5);
-    EXPECT_EQ(localKeys(), 5);
+    EXPECT_EQ(serverBalance("key"), 6);
+    EXPECT_EQ(localKeys(), 6);
     EXPECT_EQ(pendingOnDisk(), 0u) << "confirmed once the server accepted";
     EXPECT_TRUE(sawDialog(*g, "Payment Success!"));
     IAPDialogHandler::instanceOrNull()->HideIAPDialog();
@@ -144,6 +149,7 @@ TEST_F(EconomyOnline, TooFewKeysOpenTheOffersAndFiveBoughtKeysStartTheChapter) {
     EXPECT_EQ(localKeys(), 4);
     EXPECT_EQ(serverBalance("key"), 4);
     EXPECT_EQ(ledgerRows("purchase"), 1);
+    EXPECT_EQ(ledgerRows("book_start"), 1) << "the refused start charged nothing";
 }
 
 TEST_F(EconomyOnline, APurchaseLeftPendingWhenTheGameStopsIsGrantedOnceAtTheNextStart) {
