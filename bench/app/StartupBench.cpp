@@ -7,6 +7,8 @@
 //   peak memory of the bare window, of chapter 1 played to its end (windowed and headless),
 //               and of a generated 5,000-row chapter made of chapter 1's rows, headless, played
 //               for as many frames as chapter 1 took
+//   slow frames of the windowed play to its end: frames whose work, without the wait that
+//               holds 60 frames a second, took over 16 ms while pictures decode on workers
 // Windowed figures need a display (run under xvfb-run -a). With --benchmark_min_time (the
 // CTest smoke run) only a short headless start is measured.
 #include <fcntl.h>
@@ -77,7 +79,7 @@ struct Measured {
     std::int64_t doneNs = 0;  // CLOCK_MONOTONIC when the figure was reached
     long peak = 0;
     int frames = 0;
-    int slowFrames = 0;  // longer than 20 ms (a window holds frames near 60 a second)
+    int slowFrames = 0;  // whose work (not the wait that holds 60 a second) took over 16 ms
 };
 
 Measured measureFloor() {
@@ -128,7 +130,9 @@ Measured measurePlay(const fs::path& package, bool windowed, bool toTheEnd, int 
         const std::int64_t start = monotonicNs();
         engine.runFrame();
         ++m.frames;
-        if (monotonicNs() - start > 20'000'000) ++m.slowFrames;
+        const std::int64_t waited =
+            static_cast<std::int64_t>(engine.service<Renderer>().paceWaitMs()) * 1'000'000;
+        if (monotonicNs() - start - waited > 16'000'000) ++m.slowFrames;
     }
     m.peak = peakKiB();
     return m;
@@ -213,6 +217,7 @@ struct Run {
     double peakMiB = 0;
     int frames = 0, slowFrames = 0;
     bool ok = false;
+    double lowMiB = 0, highMiB = 0;  // of the runs a median was taken from
 };
 
 Run spawn(const std::string& self, const std::string& mode, const fs::path& package,
@@ -255,7 +260,13 @@ Run median(const std::string& self, const std::string& mode, const fs::path& pac
     std::sort(runs.begin(), runs.end(), [byMemory](const Run& a, const Run& b) {
         return byMemory ? a.peakMiB < b.peakMiB : a.ms < b.ms;
     });
-    return runs[runs.size() / 2];
+    Run middle = runs[runs.size() / 2];
+    middle.lowMiB = runs.front().peakMiB, middle.highMiB = runs.back().peakMiB;
+    if (!byMemory)
+        for (const Run& r : runs)
+            middle.lowMiB = std::min(middle.lowMiB, r.peakMiB),
+            middle.highMiB = std::max(middle.highMiB, r.peakMiB);
+    return middle;
 }
 
 void row(const char* what, const Run& r, const char* unit, double value, const std::string& goal) {
@@ -270,13 +281,15 @@ int runAll(const std::string& self, bool smoke) {
     const fs::path book = packagesDir() / "book_1.en";
     const bool display = std::getenv("DISPLAY") != nullptr;
     std::printf("Start-up and memory (each a fresh process%s)\n\n",
-                smoke ? "; smoke run" : "; times median of 5, headless peaks median of 3");
+                smoke ? "; smoke run" : "; times and headless peaks median of 5");
     if (smoke) {
         const Run headless = spawn(self, "headless", book, 100000);
         row("first row on screen, headless", headless, "ms", headless.ms, "goal <= 60 ms");
         return headless.ok ? 0 : 1;
     }
     const int times = 5;
+    // Peaks vary with how the workers' decoding falls against the budget's evictions.
+    const int peakRuns = 5;
     Run floor, windowed;
     if (display) {
         floor = median(self, "floor", book, times);
@@ -295,28 +308,30 @@ int runAll(const std::string& self, bool smoke) {
     row("first row on screen, headless", headless, "ms", headless.ms, "goal <= 60 ms");
 
     std::printf("\n");
-    const Run ch1 = median(self, "headless-end", book, 3, 1'000'000, true);
+    const Run ch1 = median(self, "headless-end", book, peakRuns, 1'000'000, true);
     fs::path folder = fs::temp_directory_path() / ("sl-startup-book-" + std::to_string(getpid()));
     fs::create_directories(folder);
     std::size_t longText = 0;
     const fs::path longBook = makeLongChapter(5000, folder, longText);
     // Played for as long as chapter 1 took: what a longer script itself costs.
-    const Run longRun = median(self, "headless-end", longBook, 3, std::max(ch1.frames, 1), true);
+    const Run longRun =
+        median(self, "headless-end", longBook, peakRuns, std::max(ch1.frames, 1), true);
     fs::remove_all(folder);
     if (display) {
         row("peak memory, bare window", floor, "MiB", floor.peakMiB, "");
         const Run win = spawn(self, "windowed-end", book, 60 * 90);
         std::snprintf(goal, sizeof goal,
-                      "goal <= window + 80 = %.1f MiB; %d of %d frames over 20 ms",
+                      "goal <= window + 80 = %.1f MiB; %d of %d frames worked over 16 ms",
                       floor.peakMiB + 80, win.slowFrames, win.frames);
         row("peak memory, chapter 1 windowed", win, "MiB", win.peakMiB, goal);
     }
-    std::snprintf(goal, sizeof goal, "goal <= 100 MiB (%d frames)", ch1.frames);
+    std::snprintf(goal, sizeof goal, "goal <= 100 MiB (%d frames; runs %.1f-%.1f)", ch1.frames,
+                  ch1.lowMiB, ch1.highMiB);
     row("peak memory, chapter 1 headless", ch1, "MiB", ch1.peakMiB, goal);
     std::snprintf(goal, sizeof goal,
-                  "goal within 10%% of chapter 1: %+.1f%% (%d frames, script %.1f MB)",
-                  ch1.peakMiB > 0 ? (longRun.peakMiB / ch1.peakMiB - 1) * 100 : 0.0, longRun.frames,
-                  static_cast<double>(longText) / 1e6);
+                  "goal within 10%% of chapter 1: %+.1f%% (script %.1f MB; runs %.1f-%.1f)",
+                  ch1.peakMiB > 0 ? (longRun.peakMiB / ch1.peakMiB - 1) * 100 : 0.0,
+                  static_cast<double>(longText) / 1e6, longRun.lowMiB, longRun.highMiB);
     row("peak memory, 5,000-row chapter headless", longRun, "MiB", longRun.peakMiB, goal);
     return 0;
 }

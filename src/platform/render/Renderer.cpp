@@ -233,7 +233,8 @@ void Renderer::present() {
     if (targetFps_ <= 0) return;
     const std::uint64_t now = SDL_GetTicks64();
     const std::uint64_t due = lastPresentMs_ + 1000 / static_cast<std::uint64_t>(targetFps_);
-    if (lastPresentMs_ != 0 && now < due) SDL_Delay(static_cast<Uint32>(due - now));
+    paceWaitMs_ = lastPresentMs_ != 0 && now < due ? due - now : 0;
+    if (paceWaitMs_ > 0) SDL_Delay(static_cast<Uint32>(paceWaitMs_));
     lastPresentMs_ = SDL_GetTicks64();
 }
 

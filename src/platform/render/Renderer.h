@@ -75,6 +75,9 @@ class Renderer : public EngineService {
     void renderFrame();
     // Frames drawn so far; the first frame drawn is frame 0.
     std::uint64_t frameIndex() const { return frameIndex_; }
+    // How long the last frame's present waited to hold the frame rate, in ms (the part of a
+    // frame's time that is not work).
+    std::uint64_t paceWaitMs() const { return paceWaitMs_; }
     const DrawOrder& drawOrder() const { return order_; }
     // Rebuilds the draw order for the scene as it is now (input does this before hit tests).
     const DrawOrder& refreshDrawOrder();
@@ -137,6 +140,7 @@ class Renderer : public EngineService {
     DrawOrder order_;
     std::uint64_t frameIndex_ = 0;
     std::uint64_t lastPresentMs_ = 0;
+    std::uint64_t paceWaitMs_ = 0;
     // What the frame drawn last showed, when every drawable in it could tell (see DrawState).
     std::optional<std::uint64_t> lastFrameState_;
     std::uint64_t lastDrawnFrame_ = 0;
