@@ -12,6 +12,7 @@
 #include "screens/ScreenNodes.h"
 #include "screens/economy/RewardDialogHandler.h"
 #include "screens/home/ResetProgressDialog.h"
+#include "screens/splash/SplashSceneController.h"
 #include "story/data/GamePlayerStore.h"
 #include "story/data/PlayerDataKeys.h"
 #include "story/events/EventCenter.h"
@@ -244,6 +245,41 @@ TEST_F(HomeScreen, ComingSoonAndCompletedBooksOfferNoPlay) {
     EXPECT_EQ(childText(*game.engine.scenes().find(testing::chapterDialogPath), "chapterNumber"),
               LocalizationManager::Instance().GetLocalizedValue("main_bkComplete_title"));
     game.shot("home-dialog-book-completed");
+}
+
+// A catalogue loaded again while the shelf is up redraws it: its rows are replaced, not
+// stacked, and an empty banner list leaves no banner.
+TEST_F(HomeScreen, ACatalogueLoadedAgainRedrawsTheShelf) {
+    GameUnderTest game(server.address(), folder.path());
+    reachHome(game);
+    Node* content = game.engine.scenes().find("MainScene/MainCanvas/BookShelfView/BookShelf/content");
+    Node* banner = game.engine.scenes().find("MainScene/MainCanvas/BookShelfView/BookShelf/banner");
+    ASSERT_TRUE(content && banner);
+    EXPECT_EQ(content->childCount(), 2u);
+    EXPECT_TRUE(banner->activeSelf());
+    ASSERT_TRUE(SplashSceneController::bookShelfData().LoadJson(R"({"banner_list": []})"));
+    game.engine.runFrames(2);
+    std::size_t rows = 0;
+    for (const auto& child : content->children()) rows += !child->isDestroyed();
+    EXPECT_EQ(rows, 2u);
+    EXPECT_FALSE(banner->activeSelf());
+    ASSERT_TRUE(testing::openBook(game, 3)) << "the redrawn covers open their books";
+}
+
+// In Portuguese the dialog's fixed texts and the book's come from the Portuguese table.
+TEST_F(HomeScreen, ThePortugueseDialogSpeaksPortuguese) {
+    GameUnderTest game(server.address(), folder.path(), [](Settings& s) { s.language = "pt"; });
+    reachHome(game);
+    ASSERT_TRUE(testing::openBook(game, 1));
+    ASSERT_TRUE(game.press(dialogPath("rightButton")));
+    game.engine.runFrames(30);
+    EXPECT_EQ(testing::chapterDialog(game)->shownStatus(), LabelStatus::ChapterLocked);
+    Node& dialog = *game.engine.scenes().find(testing::chapterDialogPath);
+    EXPECT_EQ(childText(dialog, "labels/ChapterLocked/Text"), "Conclui os capítulos anteriores");
+    EXPECT_EQ(childText(dialog, "description"),
+              LocalizationManager::Instance().GetLocalizedValue("main_bk1_ch2_desc"));
+    EXPECT_EQ(GameData::selectedBundleName(), "book_1.pt");
+    game.shot("home-dialog-pt");
 }
 
 // The back key closes the open dialog first; only on the bare shelf does it ask to quit.
