@@ -17,6 +17,9 @@
 #include "support/GameUnderTest.h"
 #include "support/HomeScreen.h"
 #include "support/TempFolder.h"
+#include "text/boxes/GenericMessageBox.h"
+#include "text/markup/MessageBoxText.h"
+#include "platform/richtext/RichTextLabel.h"
 
 namespace sl {
 namespace {
@@ -71,6 +74,24 @@ TEST_F(OnlineStartup, AFreshInstallGoesStraightIntoChapterOneAndTheServerHasTheA
     EXPECT_EQ(rows[0].value("book_id", 0), 1);
     EXPECT_EQ(rows[0].value("chapter_id", 0), 1);
     EXPECT_EQ(rows[0].value("is_completed_chapter", -1), 0);
+}
+
+TEST_F(OnlineStartup, ThePlayersLinesBeforeTheNameIsEnteredShowNoEmptyNamePlate) {
+    GameUnderTest game(server.address(), folder.path());
+    game.start();
+    ASSERT_TRUE(game.runUntil([&] {
+        return !game.lines.empty() && game.lines.back().rfind("40\t", 0) == 0;
+    }, 40)) << "the player's first line";
+    game.engine.runFrames(40);
+    std::vector<GenericMessageBox*> boxes;
+    game.engine.scenes().activeScene().root().getComponentsInChildren(boxes);
+    GenericMessageBox* spoken = nullptr;
+    for (GenericMessageBox* box : boxes)
+        if (box->contentText && box->contentText->TextLabel()->text().find("Number fourteen") == 0)
+            spoken = box;
+    ASSERT_TRUE(spoken) << "the line is on screen";
+    EXPECT_FALSE(spoken->titleText->node().activeSelf()) << "no name yet, so no plate";
+    game.shot("online_player_line_without_name");
 }
 
 TEST_F(OnlineStartup, APortugueseFreshInstallStartsTheDemoBookInPortuguese) {
