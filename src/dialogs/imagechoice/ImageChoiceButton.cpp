@@ -46,13 +46,20 @@ void ImageChoiceButton::Dehighlight() {
     settle(OriginalScale, Color::white());
 }
 
-Vec2 fittedScale(const std::vector<ImageChoiceButton*>& pictures, Vec2 wanted) {
-    if (pictures.empty()) return wanted;
+void growPicturesIn(TweenManager& tweens, const std::vector<ImageChoiceButton*>& pictures,
+                    const std::vector<int>& listPlace, Vec2 wanted, double duration) {
+    if (pictures.empty()) return;
     std::vector<Node*> nodes;
     for (ImageChoiceButton* picture : pictures) nodes.push_back(&picture->node());
     float grow = pictures.front()->HighlightedScaleIncreaseAmount.x;
-    float fit = PictureChoiceLayout::fittingScale(nodes, wanted.x, grow);
-    return wanted * (fit / wanted.x);
+    Vec2 scale = wanted * (PictureChoiceLayout::fittingScale(nodes, wanted.x, grow) / wanted.x);
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        ImageChoiceButton* picture = pictures[k];
+        picture->OriginalScale = scale;
+        PresenterSteps::growIn(tweens, picture->node(), scale, duration,
+                               duration * listPlace[k] * 0.5,
+                               [picture] { picture->setClickable(true); });
+    }
 }
 
 }  // namespace sl

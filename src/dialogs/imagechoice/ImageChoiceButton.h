@@ -9,6 +9,7 @@
 namespace sl {
 
 class Image;
+class TweenManager;
 
 class ImageChoiceButton : public ChoiceButton {
   public:
@@ -37,8 +38,10 @@ class ImageChoiceButton : public ChoiceButton {
     std::vector<Image*> childrenImages_;
 };
 
-// The scale pictures stand at: `wanted`, or less where at their places they would cover each
-// other (one of them highlighted).
-Vec2 fittedScale(const std::vector<ImageChoiceButton*>& pictures, Vec2 wanted);
+// Grows the placed pictures in, one after another (half of `duration` apart by their place
+// `listPlace` in the row's list), each clickable once it stands; they stand at `wanted`, or
+// smaller where at their places they would cover each other (one of them highlighted).
+void growPicturesIn(TweenManager& tweens, const std::vector<ImageChoiceButton*>& pictures,
+                    const std::vector<int>& listPlace, Vec2 wanted, double duration);
 
 }  // namespace sl

@@ -81,14 +81,7 @@ void ImageChoiceDialog::DoDialogAction(const DialogActionType& line) {
         picture->node().setLocalPosition(layout.place(count, i, choice, false));
         listPlace.push_back(i);
     }
-    Vec2 scale = fittedScale(onScreenChoiceButton_, buttonScale);
-    for (std::size_t k = 0; k < onScreenChoiceButton_.size(); ++k) {
-        ImageChoiceButton* picture = onScreenChoiceButton_[k];
-        picture->OriginalScale = scale;
-        PresenterSteps::growIn(tweens(), picture->node(), scale, animationDuration,
-                               animationDuration * listPlace[k] * 0.5,
-                               [picture] { picture->setClickable(true); });
-    }
+    growPicturesIn(tweens(), onScreenChoiceButton_, listPlace, buttonScale, animationDuration);
     if (contentText) PresenterSteps::growIn(tweens(), contentText->node(), {1, 1}, animationDuration, 0);
     setIsActive(true);
     if (onScreenChoiceButton_.empty()) {

@@ -40,14 +40,7 @@ void CGInteractiveDialog::DoDialogAction(const DialogActionType& row) {
         n.setLocalPosition(layout.place(count, i, choice, true));
         listPlace.push_back(i);
     }
-    Vec2 scale = fittedScale(onScreenChoiceButton_, buttonScale);
-    for (std::size_t k = 0; k < onScreenChoiceButton_.size(); ++k) {
-        ImageChoiceButton* button = onScreenChoiceButton_[k];
-        button->OriginalScale = scale;
-        PresenterSteps::growIn(tweens, button->node(), scale, animationDuration,
-                               animationDuration * listPlace[k] * 0.5,
-                               [button] { button->setClickable(true); });
-    }
+    growPicturesIn(tweens, onScreenChoiceButton_, listPlace, buttonScale, animationDuration);
     if (contentText)
         PresenterSteps::growIn(tweens, contentText->node(), {1, 1}, animationDuration, 0);
     setIsActive(true);
