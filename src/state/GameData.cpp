@@ -86,6 +86,8 @@ void GameData::initCurrencyData() {
     else logWarning("GameData : key_count is not a number: '{}'", accountData->key_count);
     storeCount(GameDataKeys::GAME_DATA_GEM_KEY, gem);
     storeCount(GameDataKeys::GAME_DATA_KEY_KEY, key);
+    // The server's next free key, so the local timer counts to the same moment (the epoch: none due).
+    if (auto due = parseUtcTime(accountData->free_key_date); due && *due > UtcTime{}) nextFreeKeyTime = *due;
     EventCenter::instance().RaiseEvent(EventNames::CurrencyValueUpdated, this);
 }
 

@@ -122,16 +122,26 @@ void CurrencyBarHandler::ForceSetKeyDisplay(int amount) {
     if (keyText) keyText->setText(std::to_string(amount));
 }
 
-// The free keys come one per period; the label counts down to the next one, "m:ss".
+// The free keys come one per period, on the server's clock and here alike: once a second the
+// timer grants what fell due, and the label counts down to the next key while below the most.
 void CurrencyBarHandler::showKeyTimer() {
+    GameData* data = GameData::getInstance();
+    const double now = engine().clock().unscaledTime();
+    // Without a due time from the server or a spend, the timer would grant every missing key.
+    const bool due = GameData::nextFreeKeyTime > UtcTime{};
+    if (data && due && now >= nextTimerCheck_) {
+        nextTimerCheck_ = now + 1;
+        data->UpdateTimer();
+    }
     if (!keyTimerText) return;
     const double left = GameData::keyCountDownTimeInSecond;
-    const bool counting = GameData::getInstance() && left > 0 && left < 9999999.0;
+    const bool counting = data && due && GameData::gameConfig && data->getUserKey() < GameData::gameConfig->max_free_key_count &&
+                          left > 0 && left < 9999999.0;
     keyTimerText->node().setActive(counting);
     if (!counting) return;
     const int seconds = static_cast<int>(left);
-    char text[16];
-    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+    char text[24];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
     if (keyTimerText->text() != text) keyTimerText->setText(text);
 }
 

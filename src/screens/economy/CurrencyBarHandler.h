@@ -70,6 +70,7 @@ class CurrencyBarHandler : public SceneSingleton<CurrencyBarHandler> {
     void showKeyTimer();
 
     int backListener_ = 0;
+    double nextTimerCheck_ = 0;
 };
 
 }  // namespace sl

@@ -185,3 +185,39 @@ TEST_F(ChapterRewardTest, TheChapterBarNamesTheChapterAndRestylesWhilePaused) {
 
 }  // namespace
 }  // namespace sl
+
+namespace sl {
+namespace {
+
+class FreeKeyTimerTest : public test::EconomyScreensFixture {
+  protected:
+    void signInDue(const std::string& dueText) {
+        signIn(3, 2, 5, 1800);
+        GameData::accountData->free_key_date = dueText;
+        data->initCurrencyData();
+        open("MainScene");
+    }
+};
+
+TEST_F(FreeKeyTimerTest, TheBarCountsToTheServersNextFreeKeyAndGrantsItWhenDue) {
+    signInDue(formatUtcTime(now + std::chrono::seconds(65)));
+    seconds(1.1);
+    EXPECT_TRUE(node("keyTimer").activeSelf());
+    EXPECT_EQ(text("keyTimer"), "0:01:05");
+    now += std::chrono::seconds(66);
+    seconds(1.1);
+    EXPECT_EQ(data->getUserKey(), 3);
+    EXPECT_EQ(text("keyText"), "3");
+    EXPECT_EQ(text("keyTimer"), "0:29:59") << "the next key, a period after the last was due";
+}
+
+TEST_F(FreeKeyTimerTest, WithoutADueTimeNothingIsGrantedOrShown) {
+    signInDue("1970-01-01T00:00:00Z");
+    now += std::chrono::hours(10);
+    seconds(1.1);
+    EXPECT_EQ(data->getUserKey(), 2) << "only the server says when keys are due";
+    EXPECT_FALSE(node("keyTimer").activeSelf());
+}
+
+}  // namespace
+}  // namespace sl
