@@ -14,10 +14,31 @@ foreach(folder ${_asset_folders})
     list(APPEND _preload "SHELL:--preload-file ${STORYLOOM_ASSET_DIR}/${folder}@/assets/${folder}")
   endif()
 endforeach()
+# The fonts keep the scripts a story or a player's name may use (Latin, Greek, Cyrillic) and
+# the punctuation and symbols of the UI, with their hinting; the rest of DejaVu's coverage
+# would be half the page.
+set(_page_scripts "U+0000-024F,U+02B0-036F,U+0370-03FF,U+0400-052F,U+1E00-1EFF,U+2000-206F,\
+U+20A0-20CF,U+2100-214F,U+2190-21FF,U+2300-23FF,U+25A0-25FF,U+2600-26FF,U+2700-27BF,U+FFFD")
+find_program(STORYLOOM_PYFTSUBSET pyftsubset)
+if(NOT STORYLOOM_PYFTSUBSET)
+  message(WARNING "pyftsubset not found (Debian: fonttools; scripts/web/setup installs it): "
+                  "the page carries the whole fonts")
+endif()
+set(_page_fonts)
 foreach(font DejaVuSans DejaVuSans-Bold DejaVuSans-Oblique DejaVuSans-BoldOblique)
-  list(APPEND _preload
-       "SHELL:--preload-file ${STORYLOOM_ASSET_DIR}/Fonts/${font}.ttf@/assets/Fonts/${font}.ttf")
+  set(_full ${STORYLOOM_FONT_SOURCE_DIR}/${font}.ttf)
+  set(_font ${_full})
+  if(STORYLOOM_PYFTSUBSET)
+    set(_font ${CMAKE_BINARY_DIR}/page-fonts/${font}.ttf)
+    add_custom_command(OUTPUT ${_font}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/page-fonts
+      COMMAND ${STORYLOOM_PYFTSUBSET} ${_full} --unicodes=${_page_scripts} --output-file=${_font}
+      DEPENDS ${_full} COMMENT "Fitting ${font} to the page" VERBATIM)
+  endif()
+  list(APPEND _page_fonts ${_font})
+  list(APPEND _preload "SHELL:--preload-file ${_font}@/assets/Fonts/${font}.ttf")
 endforeach()
+add_custom_target(storyloom_page_fonts DEPENDS ${_page_fonts})
 set_target_properties(storyloom PROPERTIES SUFFIX ".html")
 target_link_options(storyloom PRIVATE
   --shell-file ${_browser}/shell.html
@@ -34,4 +55,5 @@ target_link_options(storyloom PRIVATE
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_browser}/library-functions.json)
 set_property(TARGET storyloom APPEND PROPERTY LINK_DEPENDS
   ${_browser}/shell.html ${_browser}/page.js ${_browser}/chapter-play.js)
-add_dependencies(storyloom storyloom_assets)
+set_property(TARGET storyloom APPEND PROPERTY LINK_DEPENDS ${_page_fonts})
+add_dependencies(storyloom storyloom_assets storyloom_page_fonts)

@@ -1,44 +1,81 @@
 #include "platform/package/Sha256.h"
 
-#include <openssl/evp.h>
+// OpenSSL's own SHA-256 routines rather than its EVP layer: the same code, without the
+// provider machinery that EVP brings along (most of the library, in the browser's download).
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 
 #include <array>
 #include <fstream>
 
 namespace sl {
+namespace {
+
+std::string hexOf(std::span<const std::uint8_t> bytes) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (std::uint8_t b : bytes) {
+        text += hex[b >> 4];
+        text += hex[b & 15];
+    }
+    return text;
+}
+
+}  // namespace
 
 struct Sha256::State {
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    ~State() { EVP_MD_CTX_free(ctx); }
+    SHA256_CTX ctx;
 };
 
 Sha256::Sha256() : state_(std::make_unique<State>()) {
-    EVP_DigestInit_ex(state_->ctx, EVP_sha256(), nullptr);
+    SHA256_Init(&state_->ctx);
 }
 
 Sha256::~Sha256() = default;
 
 void Sha256::update(std::span<const std::uint8_t> bytes) {
-    EVP_DigestUpdate(state_->ctx, bytes.data(), bytes.size());
+    SHA256_Update(&state_->ctx, bytes.data(), bytes.size());
 }
 
 void Sha256::update(std::string_view bytes) {
-    EVP_DigestUpdate(state_->ctx, bytes.data(), bytes.size());
+    SHA256_Update(&state_->ctx, bytes.data(), bytes.size());
+}
+
+Sha256::Digest Sha256::finish() {
+    Digest digest{};
+    SHA256_Final(digest.data(), &state_->ctx);
+    SHA256_Init(&state_->ctx);
+    return digest;
 }
 
 std::string Sha256::finishHex() {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(state_->ctx, digest.data(), &length);
-    EVP_DigestInit_ex(state_->ctx, EVP_sha256(), nullptr);
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        text += hex[digest[i] >> 4];
-        text += hex[digest[i] & 15];
+    return hexOf(finish());
+}
+
+std::string hmacSha256Hex(std::string_view key, std::string_view message) {
+    constexpr std::size_t block = 64;
+    std::array<std::uint8_t, block> padded{};
+    if (key.size() > block) {
+        Sha256 h;
+        h.update(key);
+        Sha256::Digest shortKey = h.finish();
+        std::copy(shortKey.begin(), shortKey.end(), padded.begin());
+    } else {
+        std::copy(key.begin(), key.end(), padded.begin());
     }
-    return text;
+    std::array<std::uint8_t, block> inner{}, outer{};
+    for (std::size_t i = 0; i < block; ++i) {
+        inner[i] = padded[i] ^ 0x36;
+        outer[i] = padded[i] ^ 0x5c;
+    }
+    Sha256 h;
+    h.update(inner);
+    h.update(message);
+    Sha256::Digest innerDigest = h.finish();
+    h.update(outer);
+    h.update(innerDigest);
+    return hexOf(h.finish());
 }
 
 std::string sha256Hex(std::span<const std::uint8_t> bytes) {

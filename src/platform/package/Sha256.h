@@ -1,5 +1,7 @@
 #pragma once
-// SHA-256 digests as lower-case hex, for package manifests and downloads.
+// SHA-256 digests as lower-case hex, for package manifests and downloads, and HMAC-SHA256
+// for the proofs the stand-in services sign.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,9 +20,12 @@ class Sha256 {
     Sha256(const Sha256&) = delete;
     Sha256& operator=(const Sha256&) = delete;
 
+    using Digest = std::array<std::uint8_t, 32>;
+
     void update(std::span<const std::uint8_t> bytes);
     void update(std::string_view bytes);
     // The digest of everything given so far; the object starts over afterwards.
+    Digest finish();
     std::string finishHex();
 
   private:
@@ -31,6 +36,8 @@ class Sha256 {
 std::string sha256Hex(std::span<const std::uint8_t> bytes);
 std::string sha256Hex(std::string_view bytes);
 Result<std::string> sha256OfFile(const std::filesystem::path& file);
+// Hex HMAC-SHA256 of the message.
+std::string hmacSha256Hex(std::string_view key, std::string_view message);
 // 64 hex digits (either case).
 bool isSha256Hex(std::string_view text);
 // Compares two hex digests ignoring case.

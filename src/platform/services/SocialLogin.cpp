@@ -1,14 +1,10 @@
 #include "platform/services/SocialLogin.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
-
 #include <fstream>
-
-#include <fmt/format.h>
+#include <random>
 
 #include "platform/core/Log.h"
+#include "platform/package/Sha256.h"
 
 namespace sl {
 namespace {
@@ -18,26 +14,11 @@ SocialLoginProvider*& installedProvider() {
     return provider;
 }
 
-std::string hex(const unsigned char* bytes, std::size_t size) {
-    std::string out;
-    out.reserve(size * 2);
-    for (std::size_t i = 0; i < size; ++i) out += fmt::format("{:02x}", bytes[i]);
-    return out;
-}
-
 }  // namespace
 
 SocialLoginProvider* SocialLoginProvider::installed() { return installedProvider(); }
 
 void SocialLoginProvider::install(SocialLoginProvider* provider) { installedProvider() = provider; }
-
-std::string hmacSha256Hex(const std::string& key, const std::string& message) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-         reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest, &size);
-    return hex(digest, size);
-}
 
 LocalSocialLogin::LocalSocialLogin(std::filesystem::path folder, std::string secret)
     : folder_(std::move(folder)), secret_(std::move(secret)) {}
@@ -53,10 +34,10 @@ std::string LocalSocialLogin::loadOrMakeId() {
     if (std::ifstream in(file); in) std::getline(in, id);
     if (id.size() == 20 && id.find_first_not_of("0123456789") == std::string::npos) return id;
     // A new desktop player: 20 random digits, like a social network's numeric ids.
-    unsigned char bytes[20];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
+    std::random_device entropy;
+    std::uniform_int_distribution<int> digit(0, 9);
     id.clear();
-    for (unsigned char b : bytes) id += static_cast<char>('0' + b % 10);
+    for (int i = 0; i < 20; ++i) id += static_cast<char>('0' + digit(entropy));
     if (id[0] == '0') id[0] = '1';
     std::error_code ignored;
     std::filesystem::create_directories(folder_, ignored);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/package/Sha256.h"  // hmacSha256Hex, which the proofs use
+
 namespace sl {
 
 struct SocialLoginResult {
@@ -65,8 +67,5 @@ class LocalSocialLogin final : public SocialLoginProvider {
     bool initialized_ = false;
     bool loggedIn_ = false;
 };
-
-// Hex HMAC-SHA256 of the message.
-std::string hmacSha256Hex(const std::string& key, const std::string& message);
 
 }  // namespace sl
