@@ -27,6 +27,11 @@ endfunction()
 # Routines hand over to each other by symmetric transfer, a guaranteed tail call.
 add_compile_options(-fexceptions -mtail-call)
 add_link_options(-fexceptions -mtail-call)
+# The game's own code is built for size: the download is what a player waits for, and a
+# smaller module compiles sooner. The link stays at -O2: at -Oz Debian's emscripten also
+# renames the module's imports, and the page no longer starts.
+add_compile_options(-Oz)
+add_link_options(-O2)
 
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)  # no threads: see portable/Threads.h
 storyloom_web_library(spdlog::spdlog ARCHIVES spdlog fmt
