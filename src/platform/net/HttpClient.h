@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/net/HttpTypes.h"
@@ -60,6 +61,16 @@ class HttpClient final : public EngineService {
     struct Progress;
 
   private:
+    // A transfer that ended, as the backend hands it to poll().
+    struct Finished {
+        std::uint64_t id;
+        Result<HttpResponse> result;
+    };
+    // The backend's side of cancel() and poll() (HttpClient.cpp on curl, HttpClientFetch.cpp
+    // on fetch): stop a transfer without a result, and take those that ended since last time.
+    void stopTransfer(std::uint64_t id);
+    std::vector<Finished> takeFinished();
+
     // The network thread and what passes between it and the main thread.
     class Worker;
     struct Pending {

@@ -76,11 +76,6 @@ Result<HttpResponse> outcome(HttpClient::Transfer& t) {
 
 class HttpClient::Worker {
   public:
-    struct Finished {
-        std::uint64_t id;
-        Result<HttpResponse> result;
-    };
-
     Worker() { active() = this; }
     ~Worker() { active() = nullptr; }
 
@@ -207,30 +202,12 @@ HttpHandle HttpClient::send(HttpRequest request, HttpCallback done, const void* 
     return handle;
 }
 
-void HttpClient::cancel(HttpHandle handle) {
-    if (transfers_.erase(handle.id)) worker_->cancel(handle.id);
+void HttpClient::stopTransfer(std::uint64_t id) {
+    worker_->cancel(id);
 }
 
-void HttpClient::onDestroyed(const void* nodeOrComponent) {
-    std::erase_if(transfers_, [&](auto& entry) {
-        if (entry.second.owner != nodeOrComponent) return false;
-        worker_->cancel(entry.first);
-        return true;
-    });
-}
-
-void HttpClient::poll() {
-    if (transfers_.empty()) return;
-    // Callbacks may start or cancel transfers, so they run after the list is settled.
-    std::vector<std::pair<HttpCallback, Result<HttpResponse>>> due;
-    for (Worker::Finished& f : worker_->takeFinished()) {
-        auto it = transfers_.find(f.id);
-        if (it == transfers_.end()) continue;  // cancelled meanwhile
-        due.emplace_back(std::move(it->second.done), std::move(f.result));
-        transfers_.erase(it);
-    }
-    for (auto& [done, result] : due)
-        if (done) done(std::move(result));
+std::vector<HttpClient::Finished> HttpClient::takeFinished() {
+    return worker_->takeFinished();
 }
 
 }  // namespace sl
