@@ -27,10 +27,10 @@ endfunction()
 # Routines hand over to each other by symmetric transfer, a guaranteed tail call.
 add_compile_options(-fexceptions -mtail-call)
 add_link_options(-fexceptions -mtail-call)
-# The game's own code is built for size: the download is what a player waits for, and a
-# smaller module compiles sooner. The link stays at -O2: at -Oz Debian's emscripten also
-# renames the module's imports, and the page no longer starts.
-add_compile_options(-Oz)
+# The game's own code at -O2: a smaller module than at -O3, to download and to compile, and as
+# fast here. (At -Os or -Oz this emscripten's build reads a chapter's background names wrong;
+# linked at -Oz it also renames the module's imports and the page no longer starts.)
+add_compile_options(-O2)
 add_link_options(-O2)
 
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)  # no threads: see portable/Threads.h

@@ -4,9 +4,10 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const { startServer, launchBrowser, screenshotPath } = require('./support/server');
-const { statusText, tapUntilNewRow, waitFor, waitForFirstLine } = require('./support/page');
+const { statusText, tapUntilNewRow, waitFor, waitForFirstLine, keepLog, answerFirstStart } =
+  require('./support/page');
 
-const address = '?package=book_1.en&chapter=1';
+const address = '?package=book_1.en&chapter=1';  // an author's link: play mode
 let server;
 test.before(async () => { server = await startServer(); });
 test.after(async () => { await server.stop(); });
@@ -18,9 +19,10 @@ async function open(t, { args = [], query = address, prepare } = {}) {
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
+  const log = keepLog(page);
   if (prepare) await prepare(page, context);
   await page.goto(server.url + query);
-  return { page, context, problems };
+  return { page, context, problems, log };
 }
 
 const says = (page, words) =>
@@ -41,10 +43,11 @@ const holdSound = (blocked) => (page) => page.addInitScript((blockedForGood) => 
   };
 }, blocked);
 
+// `game`: the game itself, played on past its start-up questions; otherwise an author's link.
 const cases = [
-  { name: 'no IndexedDB (private mode)', query: address + '&storage=0',
+  { name: 'no IndexedDB (private mode)', game: true, query: '?storage=0',
     words: 'keeps no data for the page', plays: true },
-  { name: 'no WebGL', args: ['--disable-webgl', '--disable-3d-apis'],
+  { name: 'no WebGL', game: true, query: '', args: ['--disable-webgl', '--disable-3d-apis'],
     words: 'cannot draw with WebGL', plays: true },
   { name: 'sound not yet allowed', prepare: holdSound(false),
     words: 'Tap to turn the sound on', plays: true },
@@ -56,14 +59,29 @@ const cases = [
 
 for (const c of cases) {
   test(c.name, async (t) => {
-    const { page, problems } = await open(t, c);
+    const { page, problems, log } = await open(t, c);
     await says(page, c.words);
+    if (c.game) await answerFirstStart(page, log);
     if (c.plays) await waitForFirstLine(page);
     await page.waitForTimeout(500);
     await page.screenshot({ path: screenshotPath('bad-input-' + c.name.replace(/[^a-z]+/gi, '-')) });
     assert.deepStrictEqual(problems, []);
   });
 }
+
+test('the server unreachable at a first visit: the game says so, and goes on once it answers', async (t) => {
+  const { page, problems, log } = await open(t, {
+    query: '', prepare: (page) => page.route('**/Quoria/**', (route) => route.abort()) });
+  await answerFirstStart(page, log);
+  await waitFor('the game to say so', async () =>
+    log.some((line) => /Warning dialog : .*the server cannot be reached/.test(line)));
+  await page.waitForTimeout(800);  // the dialog in
+  await page.screenshot({ path: screenshotPath('bad-input-the-game-without-its-server') });
+  await page.unroute('**/Quoria/**');
+  await page.mouse.click(270, 580);  // its button repeats the step
+  await waitForFirstLine(page);
+  assert.deepStrictEqual(problems, []);
+});
 
 test('the server unreachable after a visit plays the copy kept in the browser', async (t) => {
   const { page } = await open(t);

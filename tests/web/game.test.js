@@ -7,14 +7,12 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const { startServer, launchBrowser, screenshotPath } = require('./support/server');
-const { desIds, rowsOf, servedBytes, waitFor, waitForFirstLine, tapUntilNewRow, tapUntilRow, keepLog,
+const { desIds, rowsOf, servedBytes, startFigures, waitFor, waitForFirstLine, tapUntilNewRow, tapUntilRow, keepLog,
         answerFirstStart, setHidden } = require('./support/page');
 
 const choiceRow = 80;        // "(What do you say?)": two answers
 const secondAnswer = { x: 270, y: 830, row: 100 };  // "I thought the café was closed?"
 const firstAnswerRow = 90;
-
-const seconds = (ms) => (ms / 1000).toFixed(2);
 
 test('the game plays in the browser', async (t) => {
   const server = await startServer();
@@ -26,6 +24,7 @@ test('the game plays in the browser', async (t) => {
   const log = keepLog(page);
   let userId;
   let pageBytes;
+  let firstVisit;
   const serverRow = async () => {
     const rows = await server.bookStatus(userId);
     const chapter = rows.find((r) => r.book_id === 1 && r.chapter_id === 1);
@@ -42,6 +41,7 @@ test('the game plays in the browser', async (t) => {
     assert.ok(account, 'the server made an account');
     userId = account[1];
     pageBytes = await servedBytes(page);
+    firstVisit = await startFigures(page, { rows: false });
     await page.waitForTimeout(1500);  // the line written out
     await page.screenshot({ path: screenshotPath('game-1-first-line') });
   });
@@ -83,13 +83,13 @@ test('the game plays in the browser', async (t) => {
     await page.waitForTimeout(1500);
     await page.screenshot({ path: screenshotPath('game-3-resumed') });
 
-    const { firstRow, firstLine } = await page.evaluate(() => ({
-      firstRow: Module.firstRowAt, firstLine: Module.firstLineAt }));
-    console.log(`web figures (the game): page download ${(pageBytes / 1048576).toFixed(2)} MB as ` +
-                `served (html, js, wasm, data, gzip; aim < 5); a returning player's first row ` +
-                `entered after ${seconds(firstRow)} s, first line shown after ${seconds(firstLine)} s ` +
-                `(aim < 1.5; the start-up steps with the server included, the packages kept in ` +
-                `the browser)`);
+    console.log(`web figures (the game): page download ${(pageBytes / 1048576).toFixed(2)} MB ` +
+                `as served (html, js, wasm, data, gzip; aim < 5). A first visit, up to its first ` +
+                `question: ${firstVisit}. ` +
+                `A returning player, straight back into the chapter: ${await startFigures(page)} ` +
+                `(the server's start-up steps and two loading screens, whose bars run at 2% a ` +
+                `frame, come between the first frame and the first row; packages kept in the ` +
+                `browser)`);
   });
 
   assert.deepStrictEqual(problems, [], 'no error reached the page');

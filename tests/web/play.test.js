@@ -5,7 +5,7 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const { startServer, launchBrowser, screenshotPath } = require('./support/server');
-const { desIds, servedBytes, waitForFirstLine, tapUntilRow } = require('./support/page');
+const { desIds, servedBytes, startFigures, waitForFirstLine, tapUntilRow } = require('./support/page');
 
 const chapterAddress = '?package=book_1.en&chapter=1';
 
@@ -26,13 +26,10 @@ test('an author\'s link plays its chapter in the browser', async (t) => {
     await page.screenshot({ path: screenshotPath('play-1-first-line') });
 
     const bytes = await servedBytes(page);
-    const { firstRow, firstLine } = await page.evaluate(() => ({
-      firstRow: Module.firstRowAt, firstLine: Module.firstLineAt }));
-    const seconds = (ms) => (ms / 1000).toFixed(2);
     console.log(`web figures (an author's link): page download ${(bytes / 1048576).toFixed(2)} MB ` +
-                `as served, first row entered after ${seconds(firstRow)} s, first line shown after ` +
-                `${seconds(firstLine)} s (the chapter's package fetched beside the page; between ` +
-                `the two the chapter's opening picture holds for its own time)`);
+                `as served; ${await startFigures(page)} (the chapter's 6 MB package fetched ` +
+                `beside the page; from the first row to the first line the chapter's opening ` +
+                `picture holds for its own scripted time)`);
   });
 
   await t.test('a reload resumes at the row reached', async () => {

@@ -29,6 +29,18 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     }
   }
   Module.say = say;
+  // When each step of the start was reached (ms since the page began), for the figures:
+  // storage (the player's data read back), runtime (the module compiled, the files in place),
+  // firstFrame (FrameLoopBrowser.cpp); firstRowAt and firstLineAt come with the transcript.
+  Module.marks = {};
+  Module.mark = function (name) {
+    if (Module.marks[name] === undefined) Module.marks[name] = performance.now();
+  };
+  var onReady = Module.onRuntimeInitialized;
+  Module.onRuntimeInitialized = function () {
+    Module.mark('runtime');
+    if (onReady) onReady();
+  };
   Module.transcript = [];
   // The transcript of rows entered, for people reading the console and for the page's tests.
   Module.print = function (line) {
@@ -90,10 +102,15 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   setInterval(persist, 1000);
   window.addEventListener('pagehide', persist);
 
+  // The player's data is read back from IndexedDB before the game starts (and, for a chapter
+  // link, the package is in place). It cannot begin sooner: the page's files live in the
+  // module's memory, which exists only once the module is compiled.
+  var noStorage = 'This browser keeps no data for the page (private mode?), so progress lasts until the page closes.';
   Module.preRun = (Module.preRun || []).concat([function () {
     addRunDependency('storyloom-storage');
     ensureFolder(root);
     var ready = function () {
+      Module.mark('storage');
       ensureFolder(root + '/cache');
       ensureFolder(root + '/player');
       ensureFolder(root + '/game');
@@ -107,15 +124,11 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       if (typeof indexedDB === 'undefined' || params.get('storage') === '0') throw new Error('no IndexedDB');
       FS.mount(IDBFS, {}, root);
       FS.syncfs(true, function (error) {
-        if (error) {
-          say('This browser keeps no data for the page (private mode?), so progress lasts until the page closes.');
-        } else {
-          persistent = true;
-        }
+        if (error) say(noStorage); else persistent = true;
         ready();
       });
     } catch (e) {
-      say('This browser keeps no data for the page (private mode?), so progress lasts until the page closes.');
+      say(noStorage);
       ready();
     }
   }]);

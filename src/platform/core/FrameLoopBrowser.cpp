@@ -9,6 +9,7 @@ namespace sl {
 namespace {
 
 void browserFrame(void* state) {
+    EM_ASM({ if (Module.mark) Module.mark('firstFrame'); });
     auto& frame = *static_cast<std::function<bool()>*>(state);
     if (!frame()) emscripten_cancel_main_loop();
 }

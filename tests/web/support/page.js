@@ -53,6 +53,18 @@ const servedBytes = (page) => page.evaluate(() => {
   return files.reduce((sum, e) => sum + e.encodedBodySize, 0) + navigation.encodedBodySize;
 });
 
+// Where the page's start went, as one line of figures (seconds since the page began).
+// Without `rows`, up to the first frame (a first visit's rows wait on the player's answers).
+async function startFigures(page, { rows = true } = {}) {
+  const m = await page.evaluate(() => ({ ...Module.marks, firstRow: Module.firstRowAt,
+                                          firstLine: Module.firstLineAt }));
+  const s = (ms) => (ms === undefined ? '-' : (ms / 1000).toFixed(2));
+  const start = `player data read ${s(m.storage)} s, module compiled and files in place ` +
+                `${s(m.runtime)} s, first frame ${s(m.firstFrame)} s`;
+  return rows ? `${start}, first row entered ${s(m.firstRow)} s, first line shown ` +
+                `${s(m.firstLine)} s` : start;
+}
+
 // The game's log lines as the page's console shows them, kept from now on.
 function keepLog(page) {
   const lines = [];
@@ -98,4 +110,4 @@ const setHidden = (page, hidden) => page.evaluate((isHidden) => {
 }, hidden);
 
 module.exports = { rowsOf, desIds, statusText, waitFor, waitForFirstLine, tapUntilNewRow, tapUntilRow,
-                   servedBytes, keepLog, analyticsEvents, answerFirstStart, setHidden };
+                   servedBytes, startFigures, keepLog, analyticsEvents, answerFirstStart, setHidden };
