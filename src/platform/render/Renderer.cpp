@@ -228,8 +228,12 @@ void Renderer::setVSync(bool on) {
 void Renderer::present() {
     SDL_RenderPresent(sdl_);
     // Without vertical sync the loop would spin as fast as it can; hold it to the target.
+    // SDL's software renderer reports vertical sync that only an accelerated window surface
+    // gives; presenting its own pixels it waits for nothing, so it is held here too.
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC)) return;
+    if (!software_ && SDL_GetRendererInfo(sdl_, &info) == 0 &&
+        (info.flags & SDL_RENDERER_PRESENTVSYNC))
+        return;
     if (targetFps_ <= 0) return;
     const std::uint64_t now = SDL_GetTicks64();
     const std::uint64_t due = lastPresentMs_ + 1000 / static_cast<std::uint64_t>(targetFps_);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -35,6 +36,21 @@ TEST(WindowRenderer, DrawsInAWindowAndWritesScreenshots) {
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_TRUE(near(renderer.capture().at(270, 480), green));
     EXPECT_TRUE(near(renderer.capture().at(10, 10), black));
+}
+
+// The software renderer claims vertical sync it does not have: without holding the rate itself
+// a window would spin through frames as fast as the processor allows.
+TEST(WindowRenderer, ASoftwareWindowHoldsItsFrameRate) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Engine engine{Clock::real()};
+    Renderer& renderer = engine.setService(Renderer::window(engine, 540, 960, "test"));
+    ASSERT_TRUE(renderer.hasWindow());
+    ASSERT_TRUE(renderer.isSoftware());
+    renderer.setTargetFrameRate(100);
+    engine.runFrame();
+    const auto start = std::chrono::steady_clock::now();
+    engine.runFrames(5);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(45));
 }
 
 }  // namespace
