@@ -34,12 +34,14 @@ class RecordingModule : public NotificationModule {
         return success();
     }
     Status Cancel(int32_t id) override {
+        if (refuseCancel) return Error{"no permission"};
         cancelled.push_back(id);
         return success();
     }
     std::vector<Added> added;
     std::vector<int32_t> cancelled;
     std::optional<int> failFrom;
+    bool refuseCancel = false;
 };
 
 struct Reminders : Stage {
@@ -110,6 +112,10 @@ TEST(LocalNotifications, ResumingCancelsEveryIdEvenThoseNeverScheduled) {
     Reminders r;
     r.manager->cancelLocalNotification();
     EXPECT_EQ(r.module.cancelled, (std::vector<int32_t>{100, 200, 50}));
+    r.module.refuseCancel = true;
+    LogRecorder log;
+    r.manager->cancelLocalNotification();
+    EXPECT_EQ(log.count("not cancelled"), 3) << "each refusal is told, none stops the others";
 }
 
 TEST(LocalNotifications, AModuleThatRefusesEndsTheSchedulingWithOneLine) {

@@ -136,8 +136,14 @@ void LocalNotificationManager::FreeKeyNotification() {
 
 void LocalNotificationManager::cancelLocalNotification() {
     if (!module) return;
-    for (int32_t b = 1; b <= localPushMaxTime; ++b) module->Cancel(b * comeBackIDStep);
-    module->Cancel(freeKeyNotificationID);
+    // A reminder the device would still show is worth a line; the others are cancelled anyway.
+    auto cancel = [this](int32_t id) {
+        if (Status cancelled = module->Cancel(id); !cancelled)
+            logWarning("LocalNotificationManager: notification {} not cancelled: {}", id,
+                       cancelled.error());
+    };
+    for (int32_t b = 1; b <= localPushMaxTime; ++b) cancel(b * comeBackIDStep);
+    cancel(freeKeyNotificationID);
 }
 
 }  // namespace sl
