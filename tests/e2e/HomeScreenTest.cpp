@@ -9,6 +9,7 @@
 #include "content/LocalizationManager.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/AlphaGroup.h"
 #include "screens/ScreenNodes.h"
 #include "screens/economy/RewardDialogHandler.h"
 #include "screens/home/ResetProgressDialog.h"
@@ -245,6 +246,20 @@ TEST_F(HomeScreen, ComingSoonAndCompletedBooksOfferNoPlay) {
     EXPECT_EQ(childText(*game.engine.scenes().find(testing::chapterDialogPath), "chapterNumber"),
               LocalizationManager::Instance().GetLocalizedValue("main_bkComplete_title"));
     game.shot("home-dialog-book-completed");
+    ASSERT_TRUE(game.press(dialogPath("closeButton")));
+    game.engine.runFrames(30);
+
+    // Book 3 at its second chapter, not released yet: the book can be reset, the chapter not.
+    testing::shelfBook(game, 3)->getComponent<BookShelfBook>()->bookData->chapter_id = 2;
+    ASSERT_TRUE(testing::openBook(game, 3));
+    EXPECT_EQ(dialog->shownStatus(), LabelStatus::ComingSoon);
+    EXPECT_TRUE(game.engine.scenes().find(dialogPath("badges/InProgress"))->activeSelf());
+    ASSERT_TRUE(game.press(dialogPath("resetButton")));
+    game.engine.runFrames(30);
+    auto* chapterReset = game.engine.scenes().find(popupPath("resetChapterButton"))->getComponent<AlphaGroup>();
+    EXPECT_FLOAT_EQ(chapterReset->alpha(), ResetProgressDialog::dimmedAlpha);
+    EXPECT_FALSE(chapterReset->interactable());
+    game.shot("home-reset-popup-chapter-unreleased");
 }
 
 // A catalogue loaded again while the shelf is up redraws it: its rows are replaced, not
