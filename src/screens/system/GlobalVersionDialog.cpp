@@ -2,10 +2,8 @@
 
 #include <any>
 
-#include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/input/Button.h"
-#include "platform/services/OpenUrl.h"
 #include "screens/system/GlobalVersionDialog.h"
 #include "screens/system/ScalePresentation.h"
 #include "screens/system/SystemPages.h"
@@ -35,9 +33,7 @@ void GlobalVersionDialog::CloseDialog() {
 }
 
 void GlobalVersionDialog::Redirect() {
-    const std::string link = SystemPages::current().storeLink(AppPackageName);
-    if (link.empty()) logWarning("GlobalVersionDialog : no store link form is set");
-    else openUrl(link);
+    SystemPages::open(SystemPages::current().storeLink(AppPackageName), "store link");
 }
 
 void RedirectButton::awake() {

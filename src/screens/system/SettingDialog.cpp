@@ -7,7 +7,6 @@
 #include "platform/render/Image.h"
 #include "platform/richtext/RichTextLabel.h"
 #include "platform/services/Analytics.h"
-#include "platform/services/OpenUrl.h"
 #include "platform/services/SocialLogin.h"
 #include "screens/ScreenNodes.h"
 #include "screens/system/ScalePresentation.h"
@@ -95,9 +94,7 @@ void SettingDialog::ToggleBGM() {
 }
 
 void SettingDialog::ShowHelp() {
-    const std::string& page = SystemPages::current().helpPage;
-    if (page.empty()) logWarning("SettingDialog : no help page is set");
-    else openUrl(page);
+    SystemPages::open(SystemPages::current().helpPage, "help page");
     Analytics::send("setting_help_btn");
 }
 

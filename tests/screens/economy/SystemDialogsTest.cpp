@@ -201,3 +201,19 @@ TEST_F(SystemDialogsTest, OfflineOrCancelledLoginChangesNothing) {
 
 }  // namespace
 }  // namespace sl
+
+namespace sl {
+namespace {
+
+// Without an address in the settings the pages' buttons say so instead of doing nothing.
+TEST_F(SystemDialogsTest, APageWithoutAnAddressIsToldInAToast) {
+    request(SettingDialog::type);
+    seconds(0.5);
+    settings->ShowHelp();
+    seconds(0.3);
+    EXPECT_EQ(childText(node("ToastText"), "label"), localized("common_page_unavailable"));
+    EXPECT_EQ(analytics.count("setting_help_btn"), 1);
+}
+
+}  // namespace
+}  // namespace sl
