@@ -218,6 +218,14 @@ void HttpServer::answer(const HttpRequest& request, std::function<void(HttpAnswe
                          std::string_view::npos;
         if (auto page = webPage_->answer(path, takesGzip)) return done(std::move(*page));
     }
+    // The page's probe of its server (the browser build's reachability) asks for a head only;
+    // a 404 there would be an error in every player's console every few seconds.
+    if (request.method() == http::verb::head && webPage_) {
+        if (auto page = webPage_->answer(path, false)) {
+            page->body.clear();
+            return done(std::move(*page));
+        }
+    }
     done(jsonAnswer(GameApi::notFound()));
 }
 

@@ -80,6 +80,10 @@ TEST_F(WebPageFolder, TheServerAnswersThePageBesideTheGameEndpoints) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     EXPECT_EQ(page->body, "<html>page</html>");
+    auto head = httpExchange(server.port(), "HEAD", "/");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->body, "");
     auto missing = httpExchange(server.port(), "GET", "/nothing.js");
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);
