@@ -138,5 +138,26 @@ TEST_F(OffersTest, WhileAPurchaseRunsTheOfferButtonsAndTheBarDoNothing) {
     EXPECT_TRUE(IAPDialogHandler::instanceOrNull()->isShowIAPDialog()) << "the bar's buttons did nothing";
 }
 
+// Restore hands the store's pending purchases over again; one already being sent is not sent
+// a second time.
+TEST_F(OffersTest, RestoreFromTheStorePanelSendsNothingTwice) {
+    startPurchaser();
+    bar->iapBtn();
+    seconds(1);
+    press("offer_60diamonds");
+    engine.runFrames(3);
+    ASSERT_EQ(store->pendingPurchases().size(), 1u);
+    int starts = 0;
+    EventCenter::instance().AddObserver(EventNames::IAPPurchaseStart,
+                                        EventHandler::bind(this, 2, [&](const void*, const std::any&) { ++starts; }));
+    IAPDialogHandler::instanceOrNull()->RestorePurchases();
+    engine.runFrames(3);
+    EXPECT_EQ(starts, 0);
+    EXPECT_EQ(store->pendingPurchases().size(), 1u);
+    EXPECT_TRUE(IAPPurchaser::instance()->purchaseInProgress());
+    EventCenter::instance().RemoveObserver(EventNames::IAPPurchaseStart,
+                                           EventHandler::bind(this, 2, [](const void*, const std::any&) {}));
+}
+
 }  // namespace
 }  // namespace sl

@@ -169,6 +169,25 @@ TEST_F(ChapterRewardTest, WithoutAnAdvertTheExtraRewardWarnsAndTheNormalOneStill
     EXPECT_EQ(analytics.count("reward_collect_btn"), 1);
 }
 
+TEST_F(ChapterRewardTest, AnAdvertWatchedToItsEndPaysTheExtraRewardOnce) {
+    HouseAdSettings always;
+    always.loadSeconds = 0.1;
+    always.rewardedSeconds = 1;
+    always.drawCard = false;
+    HouseAds& ads = engine.setService(std::make_unique<HouseAds>(engine, always));
+    RewardedVideoAgent::setProvider(&ads);
+    reward->OpenDialog();
+    seconds(0.5);
+    press("extraBtn");
+    press("collectBtn");  // while the advert plays: nothing more
+    seconds(0.3);
+    EXPECT_TRUE(ads.isShowing());
+    seconds(4);
+    EXPECT_EQ(analytics.count("reward_more_btn"), 1);
+    EXPECT_EQ(analytics.count("reward_collect_btn"), 0);
+    EXPECT_EQ(node("RewardDialog").localScale().x, 0.f);
+}
+
 TEST_F(ChapterRewardTest, TheChapterBarNamesTheChapterAndRestylesWhilePaused) {
     auto* bar = CurrencyBarHandler::instanceOrNull();
     EXPECT_EQ(text("chapterText"), "Ch 3");
