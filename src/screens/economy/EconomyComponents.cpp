@@ -7,7 +7,6 @@
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/package/BuiltInResources.h"
-#include "platform/richtext/RichTextLabel.h"
 #include "platform/template/AssetSource.h"
 #include "platform/template/Instantiate.h"
 #include "platform/template/PictureCache.h"
