@@ -8,12 +8,27 @@ set(_browser ${PROJECT_SOURCE_DIR}/src/platform/browser)
 set(_preload)
 file(GLOB _asset_folders LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/assets
      ${PROJECT_SOURCE_DIR}/assets/*)
-list(REMOVE_ITEM _asset_folders Covers art-sources)
+list(REMOVE_ITEM _asset_folders Covers art-sources Sounds)
+list(APPEND _asset_folders Sounds/SFX)
 foreach(folder ${_asset_folders})
   if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/assets/${folder})
     list(APPEND _preload "SHELL:--preload-file ${STORYLOOM_ASSET_DIR}/${folder}@/assets/${folder}")
   endif()
 endforeach()
+
+# The music comes after the start, in a file of its own (storyloom-music.js fetches it into
+# /assets/Sounds/Music; page.js asks for it once the game runs): a track asked for before it
+# is there stays silent, and the next row that names one plays it.
+set(_music_dir ${CMAKE_BINARY_DIR}/src/app)
+file(GLOB _music ${PROJECT_SOURCE_DIR}/assets/Sounds/Music/*)
+add_custom_command(OUTPUT ${_music_dir}/storyloom-music.data ${_music_dir}/storyloom-music.js
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs python3
+          ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py storyloom-music.data
+          --preload ${PROJECT_SOURCE_DIR}/assets/Sounds/Music@/assets/Sounds/Music
+          --js-output=storyloom-music.js
+  WORKING_DIRECTORY ${_music_dir} DEPENDS ${_music} COMMENT "Packing the page's music" VERBATIM)
+add_custom_target(storyloom_page_music
+  DEPENDS ${_music_dir}/storyloom-music.data ${_music_dir}/storyloom-music.js)
 # The fonts keep the scripts a story or a player's name may use (Latin, Greek, Cyrillic) and
 # the punctuation and symbols of the UI, with their hinting; the rest of DejaVu's coverage
 # would be half the page.
@@ -56,4 +71,4 @@ target_link_options(storyloom PRIVATE
 set_property(TARGET storyloom APPEND PROPERTY LINK_DEPENDS
   ${_browser}/shell.html ${_browser}/page.js ${_browser}/chapter-play.js)
 set_property(TARGET storyloom APPEND PROPERTY LINK_DEPENDS ${_page_fonts})
-add_dependencies(storyloom storyloom_assets storyloom_page_fonts)
+add_dependencies(storyloom storyloom_assets storyloom_page_fonts storyloom_page_music)

@@ -83,8 +83,10 @@ test('the game plays in the browser', async (t) => {
     await page.waitForTimeout(1500);
     await page.screenshot({ path: screenshotPath('game-3-resumed') });
 
-    console.log(`web figures (the game): page download ${(pageBytes / 1048576).toFixed(2)} MB ` +
-                `as served (html, js, wasm, data, gzip; aim < 5). A first visit, up to its first ` +
+    const mb = (bytes) => (bytes / 1048576).toFixed(2);
+    console.log(`web figures (the game): page download ${mb(pageBytes.page)} MB as served ` +
+                `(html, js, wasm, data, gzip; aim < 5), and ${mb(pageBytes.later)} MB of music ` +
+                `once the game runs. A first visit, up to its first ` +
                 `question: ${firstVisit}. ` +
                 `A returning player, straight back into the chapter: ${await startFigures(page)} ` +
                 `(the server's start-up steps and two loading screens, whose bars run at 2% a ` +

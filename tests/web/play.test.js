@@ -26,7 +26,7 @@ test('an author\'s link plays its chapter in the browser', async (t) => {
     await page.screenshot({ path: screenshotPath('play-1-first-line') });
 
     const bytes = await servedBytes(page);
-    console.log(`web figures (an author's link): page download ${(bytes / 1048576).toFixed(2)} MB ` +
+    console.log(`web figures (an author's link): page download ${(bytes.page / 1048576).toFixed(2)} MB ` +
                 `as served; ${await startFigures(page)} (the chapter's 6 MB package fetched ` +
                 `beside the page; from the first row to the first line the chapter's opening ` +
                 `picture holds for its own scripted time)`);

@@ -161,6 +161,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     document.addEventListener('keydown', resume, true);
   }
   Module.postRun = [function () {
+    // The music, in a file of its own so that it does not hold the start up.
+    var music = document.createElement('script');
+    music.src = 'storyloom-music.js';
+    document.body.appendChild(music);
     var look = setInterval(function () {
       var context = Module.SDL2 && Module.SDL2.audioContext;
       if (!context) return;

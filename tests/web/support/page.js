@@ -45,12 +45,15 @@ async function tapUntilRow(page, desId, timeoutMs = 60000) {
   }, timeoutMs);
 }
 
-// What the page's own files weighed on the wire (compressed as served): html, js, wasm, data.
+// What the page's own files weighed on the wire (compressed as served): html, js, wasm and
+// data before the start, and the music fetched once the game runs.
 const servedBytes = (page) => page.evaluate(() => {
-  const files = performance.getEntriesByType('resource')
-    .filter((e) => /\/storyloom\.(js|wasm|data)$/.test(new URL(e.name).pathname));
-  const navigation = performance.getEntriesByType('navigation')[0];
-  return files.reduce((sum, e) => sum + e.encodedBodySize, 0) + navigation.encodedBodySize;
+  const sum = (pattern) => performance.getEntriesByType('resource')
+    .filter((e) => pattern.test(new URL(e.name).pathname))
+    .reduce((total, e) => total + e.encodedBodySize, 0);
+  return { page: sum(/\/storyloom\.(js|wasm|data)$/) +
+                 performance.getEntriesByType('navigation')[0].encodedBodySize,
+           later: sum(/\/storyloom-music\.(js|data)$/) };
 });
 
 // Where the page's start went, as one line of figures (seconds since the page began).
