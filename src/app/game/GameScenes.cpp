@@ -12,6 +12,7 @@
 #include "app/gameplay/GamePlayScene.h"
 #include "app/gameplay/GamePlayStage.h"
 #include "dialogs/notices/CompleteDialog.h"
+#include "dialogs/notices/TextfieldDialog.h"
 #include "story/interpreter/DialogController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -34,8 +35,8 @@ namespace sl {
 namespace {
 
 // Plays the story by itself (--auto): the automatic clicker and chooser once the stage has
-// wired them, "continue" on the chapter's end and "collect" on the reward dialog a second
-// after each shows.
+// wired them; a name from the names list on a name entry, "continue" on the chapter's end and
+// "collect" on the reward dialog, a second after each shows.
 class AutoStory : public Component {
   public:
     static constexpr double continueAfter = 1.0;
@@ -49,6 +50,7 @@ class AutoStory : public Component {
     }
     void update() override {
         DialogController* controller = DialogController::instanceOrNull();
+        if (answerNameEntry(controller)) return;
         auto* end = controller ? dynamic_cast<CompleteDialog*>(controller->ActiveDialog()) : nullptr;
         RewardDialogHandler* reward = RewardDialogHandler::getInstance();
         const bool rewardWaiting = reward && reward->isShowDialog && !reward->isClaimedReward;
@@ -69,6 +71,24 @@ class AutoStory : public Component {
     }
 
   private:
+    // The name entry waits for a submitted name, which neither the clicker nor the chooser
+    // gives; the dice button's proposal is what a hurried player would take.
+    bool answerNameEntry(DialogController* controller) {
+        auto* entry = controller ? dynamic_cast<TextfieldDialog*>(controller->ActiveDialog()) : nullptr;
+        if (!entry || !entry->IsActive()) {
+            nameShownAt_ = -1;
+            return false;
+        }
+        const double now = engine().clock().time();
+        if (nameShownAt_ < 0) nameShownAt_ = now;
+        if (now - nameShownAt_ < continueAfter) return true;
+        nameShownAt_ = now;  // a refused name is tried again a second later
+        entry->FillWithRandomValue();
+        entry->SubmitData();
+        return true;
+    }
+
+    double nameShownAt_ = -1;
     double shownAt_ = -1;
     const void* waiting_ = nullptr;
     const void* pressedEnd_ = nullptr;
