@@ -119,11 +119,25 @@ bool DrawContext::drawTurnedSoftware(const Texture& texture, RectF local, RectF 
                          mirrored,
                          false,
                          angle};
+    const Vec2 centre = transform_.apply({local.x + local.w * 0.5f, local.y + local.h * 0.5f});
+    if (!texture.sizeSettled(key, renderer_.frameIndex())) {
+        // Turning from frame to frame (a rolling camera): turned as it is drawn, nothing kept.
+        SDL_Texture* own = texture.sdlTexture();
+        if (!own) return true;
+        const SDL_Rect from{key.srcX, key.srcY, key.srcW, key.srcH};
+        const SDL_Rect dst{static_cast<int>(std::lround(centre.x - w * 0.5f)),
+                           static_cast<int>(std::lround(centre.y - h * 0.5f)), w, h};
+        SDL_SetTextureBlendMode(own, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(own, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(own, c.a);
+        SDL_RenderCopyEx(sdl_, own, &from, &dst, angle, nullptr,
+                         mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        return true;
+    }
     SDL_Texture* tex = texture.scaledCopy(sdl_, key, renderer_.frameIndex());
     if (!tex) return true;
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    const Vec2 centre = transform_.apply({local.x + local.w * 0.5f, local.y + local.h * 0.5f});
     const SDL_Rect dst{static_cast<int>(std::lround(centre.x - tw * 0.5f)),
                        static_cast<int>(std::lround(centre.y - th * 0.5f)), tw, th};
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

@@ -39,9 +39,11 @@ void mirror(SDL_Surface* s, bool flipH, bool flipV) {
 // Enough for a few nine-sliced bubbles of one picture at a few sizes.
 constexpr std::size_t maxCopies = 48;
 
+// The same part of the picture, mirrored the same way, upright or turned alike: drawn at
+// another size or angle, it is changing.
 bool sameRegion(const Texture::CopyKey& a, const Texture::CopyKey& b) {
     return a.srcX == b.srcX && a.srcY == b.srcY && a.srcW == b.srcW && a.srcH == b.srcH &&
-           a.flipH == b.flipH && a.flipV == b.flipV && a.angle == b.angle;
+           a.flipH == b.flipH && a.flipV == b.flipV && (a.angle == 0) == (b.angle == 0);
 }
 
 std::size_t bytesOf(SDL_Texture* texture) {

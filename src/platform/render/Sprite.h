@@ -103,9 +103,9 @@ class Texture {
         friend bool operator==(const CopyKey&, const CopyKey&) = default;
     };
     SDL_Texture* scaledCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const;
-    // False while the picture is drawn at a new size every frame (a zoom): a copy per size
-    // would be made and dropped each frame, so it is drawn scaled from its own pixels instead.
-    // Noted as drawn at this size in `frame`.
+    // False while the picture is drawn at a new size or angle every frame (a zoom, a rolling
+    // camera): a copy per size would be made and dropped each frame, so it is drawn scaled or
+    // turned from its own pixels instead. Noted as drawn so in `frame`.
     bool sizeSettled(const CopyKey& key, std::uint64_t frame) const;
     std::size_t scaledCopyCount() const;
     // Bytes held besides the pixels: the copies, and the SDL texture at the picture's own

@@ -79,6 +79,19 @@ TEST_F(CameraTest, ZoomingScalesAsItDrawsAndKeepsOneCopyOnceStill) {
     EXPECT_TRUE(near(renderer.capture().at(270, 480), {0x33, 0x66, 0x99, 255}));
 }
 
+TEST_F(CameraTest, ARollingCameraTurnsPicturesAsItDrawsThem) {
+    TextureRef background = solid(0x336699FF, 1024, 1024);
+    scene().createNode("bg").addComponent<Image>(Sprite(background));
+    cameraNode.setLocalRotation(5);
+    engine.runFrame();
+    for (int i = 1; i < 20; ++i) {
+        cameraNode.setLocalRotation(5 + static_cast<float>(i));
+        engine.runFrame();
+        EXPECT_TRUE(near(renderer.capture().at(270, 480), {0x33, 0x66, 0x99, 255})) << i;
+    }
+    EXPECT_EQ(background->scaledCopyCount(), 0u);  // none kept while the angle changed
+}
+
 TEST_F(CameraTest, APictureOffScreenLetsItsCopiesGo) {
     TextureRef background = solid(0x336699FF, 1024, 1024);
     Node& bg = scene().createNode("bg");
