@@ -138,6 +138,7 @@ bool Texture::opaque() const {
 }
 
 SDL_Texture* Texture::sdlTexture() const {
+    textureUsed_ = lastDrawn_;  // asked for while drawing
     if (texture_ || !pixels_ || !sdl_ || failed_) return texture_;
     texture_ = SDL_CreateTextureFromSurface(sdl_, pixels_);
     if (!texture_) {
@@ -204,8 +205,8 @@ void Texture::dropIdleCopies(std::uint64_t frame) const {
         if (c.texture) SDL_DestroyTexture(c.texture);
         return true;
     });
-    // lastDrawn_ counts frames from 1.
-    if (texture_ && pixels_ && lastDrawn_ < frame) {
+    // Frames are counted from 1 here. A picture drawn from copies needs no texture of its own.
+    if (texture_ && pixels_ && textureUsed_ < frame) {
         SDL_DestroyTexture(texture_);
         texture_ = nullptr;
     }

@@ -130,6 +130,7 @@ class Texture {
     TextureFeeder* feeder_ = nullptr;
     bool keepsPixels_ = true;  // fed: the software renderer's (else made into texture_)
     mutable std::uint64_t lastDrawn_ = 0;
+    mutable std::uint64_t textureUsed_ = 0;  // the frame (from 1) texture_ was last drawn from
     int width_, height_;
     std::string name_;
     SDL_Surface* pixels_ = nullptr;
