@@ -204,8 +204,9 @@ TEST(Lint, ValuesOfTheWrongTypeAreErrorsAtTheirPlace) {
                   "a text; the default is kept"}));
 }
 
-// The game's own bubbles and buttons measure the text at the smallest size they set it to.
-TEST(Lint, TextThatCannotFitItsBubbleOrButtonIsReported) {
+// The game's own bubbles, buttons and labels measure the text at the smallest size they set it
+// to, with the longest name the player may type in place of the placeholder.
+TEST(Lint, TextThatCannotFitItsBoxOnScreenIsReported) {
     std::string sentence = "The rain has not stopped since the morning and nobody knows why. ";
     std::string longLine;
     while (longLine.size() < 450) longLine += sentence;
@@ -219,6 +220,10 @@ TEST(Lint, TextThatCannotFitItsBubbleOrButtonIsReported) {
     std::string choices = ", \"text_choice\": [{\"choice_id\": 1, \"choice_next_desc_id\": 99, "
                           "\"choice_content\": \"" + longLine + longLine + "\"}, {\"choice_id\": 2, "
                           "\"choice_next_desc_id\": 99, \"choice_content\": \"Stay\"}]";
+    std::string pictureChoice = ", \"image_choice\": [{\"choice_obj_id\": 1, "
+                                "\"choice_next_desc_id\": 99}]";
+    // Fits a phone bubble with room to spare for a few short words, not for three long names.
+    std::string nearlyFullPhoneBubble = longLine.substr(0, 300);
     struct Case {
         const char* name;
         std::string rows;
@@ -236,9 +241,32 @@ TEST(Lint, TextThatCannotFitItsBubbleOrButtonIsReported) {
          {"text choice 1 does not fit its button"}},
         {"narration far too long", row(2, longLine + longLine + longLine + longLine + longLine),
          {"does not fit its bubble on screen"}},
+        {"an ordinary picture question", row(4, "Which one suits you?", pictureChoice), {}},
+        {"a picture question taller than its box", row(4, longLine, pictureChoice),
+         {"the question does not fit its box on screen"}},
+        {"an ordinary caption", row(12, "Where do we go?", pictureChoice), {}},
+        {"a caption taller than its box", row(12, longLine, pictureChoice),
+         {"the caption does not fit its box on screen"}},
+        {"an ordinary chapter end", row(8, "You made it through the night.", "", "Chapter 1"),
+         {}},
+        {"a chapter end too long in both texts", row(8, longLine + longLine, "", longLine),
+         {"the chapter-end title does not fit", "the chapter-end text does not fit"}},
+        {"an ordinary banner", row(5, "Leo will remember that."), {}},
+        {"a banner taller than its box", row(5, longLine),
+         {"the banner text does not fit its box on screen"}},
+        // The placeholder itself is short; the names it stands for may be long.
+        {"a phone message that overflows once the player's name is in it",
+         row(11, nearlyFullPhoneBubble + " <myname>, <myname> and <myname>"),
+         {"does not fit its bubble on screen"}},
     };
+    MemoryPackage package;
+    package.add(AssetKind::nodeTemplate, "image_choice_1");
     for (const Case& c : cases) {
-        std::vector<std::string> lines = lintLines(rows("\n" + c.rows + endRow));
+        std::vector<std::string> lines = lintLines(rows("\n" + c.rows + endRow), package);
+        // A chapter end before the last row leaves that row unreached: a warning, not ours.
+        std::erase_if(lines, [](const std::string& l) {
+            return l.find("warning: des_id 99: no path") != std::string::npos;
+        });
         ASSERT_EQ(lines.size(), c.says.size()) << c.name << ": " << ::testing::PrintToString(lines);
         for (size_t i = 0; i < lines.size(); ++i) {
             EXPECT_NE(lines[i].find(c.says[i]), std::string::npos) << c.name << ": " << lines[i];

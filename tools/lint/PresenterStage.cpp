@@ -8,6 +8,7 @@
 #include "content/ChapterResourcesLoader.h"
 #include "dialogs/DialogComponents.h"
 #include "dialogs/DialogRouter.h"
+#include "dialogs/interactive/InteractiveRows.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/package/BuiltInResources.h"
@@ -89,8 +90,11 @@ Dialog* PresenterStage::entryFor(int32_t typeId) const {
     return it == presenters_.end() ? nullptr : *it;
 }
 
-Dialog* PresenterStage::presenterFor(int32_t typeId) const {
-    Dialog* entry = entryFor(typeId);
+Dialog* PresenterStage::presenterFor(const DialogActionType& line) const {
+    Dialog* entry = entryFor(line.type_id);
+    // The interactive entry picks its presenter by the line, not by what it showed last.
+    if (auto* interactive = dynamic_cast<InteractiveRows*>(entry))
+        return interactive->presenterFor(line);
     return entry ? DialogRouter::presenterOf(entry) : nullptr;
 }
 

@@ -32,8 +32,8 @@ class PresenterStage {
 
     // The presenter registered for the line's type (as the interpreter finds it), or null.
     Dialog* entryFor(int32_t typeId) const;
-    // The presenter that shows the line's rows: the entry, or the one it forwards to.
-    Dialog* presenterFor(int32_t typeId) const;
+    // The presenter that shows the line: the entry, or the one it forwards the line to.
+    Dialog* presenterFor(const DialogActionType& line) const;
     // What the row needs loaded, as the game's chapter resources gather it.
     std::vector<ChapterResource> resourcesOf(const ActionList& row) const;
     // A node to build throw-away elements under (emptied by clearScratch).

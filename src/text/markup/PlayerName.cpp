@@ -12,6 +12,10 @@ std::string substitutePlayerName(std::string content) {
     if (!interpreter) return content;
     std::string name = GamePlayerStore::loadPlayerData(
         PlayerDataKeys::GET_PLAYER_NAME_KEY, interpreter->BookID(), interpreter->ChapterID());
+    return withPlayerName(content, name);
+}
+
+std::string withPlayerName(std::string_view content, std::string_view name) {
     std::string out;
     out.reserve(content.size());
     std::size_t from = 0;

@@ -11,5 +11,7 @@ namespace sl {
 inline constexpr std::string_view playerNamePlaceholder = "<myname>";
 
 std::string substitutePlayerName(std::string content);
+// Every placeholder in `content` replaced by `name`.
+std::string withPlayerName(std::string_view content, std::string_view name);
 
 }  // namespace sl
