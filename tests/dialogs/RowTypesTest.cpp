@@ -9,6 +9,7 @@
 #include "dialogs/imagechoice/ImageChoiceButton.h"
 #include "dialogs/imagechoice/ImageChoiceDialog.h"
 #include "dialogs/choices/InteractiveChoiceButton.h"
+#include "dialogs/choices/PaidActionGateway.h"
 #include "dialogs/interactive/CGInteractiveDialog.h"
 #include "dialogs/interactive/InteractiveDialog.h"
 #include "dialogs/notices/ChapterEndActions.h"
@@ -18,6 +19,7 @@
 #include "dialogs/notices/RelationshipDialog.h"
 #include "dialogs/notices/TextfieldDialog.h"
 #include "platform/core/Log.h"
+#include "platform/input/Button.h"
 #include "platform/render/AlphaGroup.h"
 #include "platform/richtext/RichTextLabel.h"
 #include "support/NodeRects.h"
@@ -116,6 +118,42 @@ TEST(ImageChoice, SelectingDimsTheOthersShowsThePriceAndConfirmTakesTheChoice) {
     dialog->ConfirmChoice();
     EXPECT_EQ(stage.row(), 10);
     EXPECT_EQ(GamePlayerStore::loadPlayerData("drink", 1, 1), "tea");
+}
+
+// A purchase the server refuses (too few diamonds): the choice is not taken, and the player
+// picks another picture, even at once while the submit button is still shrinking away.
+class RefusingGateway : public PaidActionGateway {
+  public:
+    bool getPaidActionByKey(const PaidActionRequest&) const override { return false; }
+    void doPayGem(const PaidActionRequest&, std::function<void()>) override { ++asked; }
+    int asked = 0;
+};
+
+TEST(ImageChoice, ARefusedPurchaseLeavesThePicturesToChooseFromAgain) {
+    RowTypeStage stage;
+    RefusingGateway refusing;
+    stage.engine.service<PaidActions>().install(&refusing);
+    for (int obj : {1, 2}) stage.addPicture(ChapterResourceType::ButtonPrefab, fmt::format("image_choice_{}", obj));
+    stage.play(rows(4, "\"image_choice\":[" + pictureChoice(1, 10, 1, 0) + "," + pictureChoice(2, 20, 2, 15) + "]"));
+    auto* dialog = stage.presenter<ImageChoiceDialog>();
+    ASSERT_EQ(dialog->onScreenChoiceButton().size(), 2u);
+    ImageChoiceButton* free = dialog->onScreenChoiceButton()[0];
+    ImageChoiceButton* paid = dialog->onScreenChoiceButton()[1];
+    stage.runSeconds(1);
+    dialog->SelectButton(*paid);
+    stage.runSeconds(1);
+    dialog->ConfirmChoice();
+    EXPECT_EQ(refusing.asked, 1);
+    EXPECT_EQ(stage.row(), 1) << "refused: the row stays";
+    stage.runSeconds(0.1);
+    dialog->SelectButton(*free);
+    stage.runSeconds(1);
+    Button* submit = dialog->submitButton;
+    EXPECT_TRUE(submit->node().activeInHierarchy()) << "the submit button comes back for the new pick";
+    EXPECT_TRUE(submit->isInteractable());
+    submit->click();
+    EXPECT_EQ(stage.row(), 10);
+    stage.engine.service<PaidActions>().install(nullptr);
 }
 
 TEST(ImageChoice, LargePicturesShrinkUntilNoneCoversAnotherAndAPaidOneShowsItsPrice) {

@@ -1,7 +1,9 @@
-// Book 1 played online from the shelf, chapter after chapter, by the automatic clicker and
-// chooser against a real storyloom-server: each chapter reaches its end row, each start is
-// charged its key once, and the server keeps where the player got to.
+// Book 1 played online from the shelf in each language, chapter after chapter, by the
+// automatic clicker and chooser against a real storyloom-server: each chapter reaches its end
+// row, each start is charged its key once, and the server keeps where the player got to.
 #include <gtest/gtest.h>
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cstring>
@@ -25,12 +27,12 @@ struct ChapterEnd {
 };
 
 constexpr ChapterEnd chapterEnds[] = {
-    {1, "480\tchapter_complete_dialog\tChapter 1", "400\t"},
-    {2, "560\tchapter_complete_dialog\tChapter 2", "100\t"},
-    {3, "280\tchapter_complete_dialog\tChapter 3", "280\t"},
+    {1, "480\tchapter_complete_dialog", "400\t"},
+    {2, "560\tchapter_complete_dialog", "100\t"},
+    {3, "280\tchapter_complete_dialog", "280\t"},
 };
 
-class OnlineChapters : public ::testing::Test {
+class OnlineChapters : public ::testing::TestWithParam<const char*> {
   protected:
     std::string userId() { return PreferenceStore(folder.path()).getString("GAME_DATA_USER_ID_KEY", ""); }
     int rowsOf(const std::string& action) {
@@ -45,8 +47,8 @@ class OnlineChapters : public ::testing::Test {
     // Plays on until the chapter's end row has been shown and the game is back home; a
     // screenshot of the chosen row on the way.
     void playsToItsEnd(GameUnderTest& game, const ChapterEnd& end, std::size_t from) {
-        const std::string shot = "online-chapter" + std::to_string(end.chapter) + "-row" +
-                                 std::string(end.shotRow, std::strlen(end.shotRow) - 1);
+        const std::string shot = fmt::format("online-{}-chapter{}-row{}", GetParam(), end.chapter,
+                                             std::string_view(end.shotRow).substr(0, std::strlen(end.shotRow) - 1));
         ASSERT_TRUE(game.runUntil([&] { return seen(game, from, end.shotRow); }, 120))
             << "chapter " << end.chapter << " reaches row " << end.shotRow;
         game.engine.runFrames(40);  // grown in
@@ -64,8 +66,8 @@ class OnlineChapters : public ::testing::Test {
     testing::TempFolder folder{"storyloom-e2e-online-chapters"};
 };
 
-TEST_F(OnlineChapters, EachChapterStartedFromTheShelfPlaysToItsEndAndIsChargedOnce) {
-    GameUnderTest game(server.address(), folder.path());
+TEST_P(OnlineChapters, EachChapterStartedFromTheShelfPlaysToItsEndAndIsChargedOnce) {
+    GameUnderTest game(server.address(), folder.path(), [language = GetParam()](Settings& s) { s.language = language; });
     game.start();
     ASSERT_NO_FATAL_FAILURE(playsToItsEnd(game, chapterEnds[0], 0));
     for (const ChapterEnd& end : std::span(chapterEnds).subspan(1)) {
@@ -91,6 +93,11 @@ TEST_F(OnlineChapters, EachChapterStartedFromTheShelfPlaysToItsEndAndIsChargedOn
     EXPECT_EQ(std::to_string(GameData::getInstance()->getUserKey()), account.value("key_count", ""))
         << "the local keys follow the server's";
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, OnlineChapters, ::testing::Values("en", "pt"),
+                         [](const ::testing::TestParamInfo<const char*>& language) {
+                             return std::string(language.param);
+                         });
 
 }  // namespace
 }  // namespace sl

@@ -115,7 +115,9 @@ void ImageChoiceDialog::hideSubmit() {
 }
 
 void ImageChoiceDialog::SelectButton(ImageChoiceButton& button) {
-    if (submitButton && !submitButton->node().activeSelf()) {
+    // No selection means the submit button is gone or still shrinking away (a refused
+    // purchase, then a quick new pick): it grows back either way.
+    if (submitButton && (!selectedButton_ || !submitButton->node().activeSelf())) {
         Node& submit = submitButton->node();
         submit.setActive(true);
         submitButton->setInteractable(false);
