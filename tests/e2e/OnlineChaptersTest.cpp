@@ -9,7 +9,12 @@
 #include <cstring>
 #include <span>
 
+#include "app/gameplay/GamePlayStage.h"
+#include "dialogs/imagechoice/ImageChoiceButton.h"
+#include "dialogs/imagechoice/ImageChoiceDialog.h"
+#include "platform/core/Scene.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "story/autoplay/AutoChoice.h"
 #include "state/GameData.h"
 #include "support/GameServerProcess.h"
 #include "support/HomeScreen.h"
@@ -47,7 +52,7 @@ class OnlineChapters : public ::testing::TestWithParam<const char*> {
     // Plays on until the chapter's end row has been shown and the game is back home; a
     // screenshot of the chosen row on the way.
     void playsToItsEnd(GameUnderTest& game, const ChapterEnd& end, std::size_t from) {
-        const std::string shot = fmt::format("online-{}-chapter{}-row{}", GetParam(), end.chapter,
+        const std::string shot = fmt::format("online-{}-chapter{}-row{}", language, end.chapter,
                                              std::string_view(end.shotRow).substr(0, std::strlen(end.shotRow) - 1));
         ASSERT_TRUE(game.runUntil([&] { return seen(game, from, end.shotRow); }, 120))
             << "chapter " << end.chapter << " reaches row " << end.shotRow;
@@ -62,12 +67,14 @@ class OnlineChapters : public ::testing::TestWithParam<const char*> {
         testing::closeOpenPopups(game);
     }
 
+    std::string language = "en";
     test::GameServerProcess server{test::GameServerProcess::Content::demoBooks};
     testing::TempFolder folder{"storyloom-e2e-online-chapters"};
 };
 
 TEST_P(OnlineChapters, EachChapterStartedFromTheShelfPlaysToItsEndAndIsChargedOnce) {
-    GameUnderTest game(server.address(), folder.path(), [language = GetParam()](Settings& s) { s.language = language; });
+    language = GetParam();
+    GameUnderTest game(server.address(), folder.path(), [this](Settings& s) { s.language = language; });
     game.start();
     ASSERT_NO_FATAL_FAILURE(playsToItsEnd(game, chapterEnds[0], 0));
     for (const ChapterEnd& end : std::span(chapterEnds).subspan(1)) {
@@ -92,6 +99,44 @@ TEST_P(OnlineChapters, EachChapterStartedFromTheShelfPlaysToItsEndAndIsChargedOn
     EXPECT_EQ(completed, (std::vector<int>{1, 2, 3})) << account["bookStatusData"].dump();
     EXPECT_EQ(std::to_string(GameData::getInstance()->getUserKey()), account.value("key_count", ""))
         << "the local keys follow the server's";
+}
+
+// Too few diamonds for the paid outfit: the server refuses it, and the player picks a free
+// one and plays on to the chapter's end.
+TEST_F(OnlineChapters, ARefusedPaidOutfitLeavesTheFreeOnesToPick) {
+    GameUnderTest game(server.address(), folder.path());
+    game.start();
+    ASSERT_NO_FATAL_FAILURE(playsToItsEnd(game, chapterEnds[0], 0));
+    const std::size_t from = game.lines.size();
+    ASSERT_TRUE(game.runUntil([&] { return testing::playFromShelf(game, 1); }, 10));
+    ASSERT_TRUE(game.runUntil([&] { return seen(game, from, "70\t"); }, 60));
+    AutoChoice* chooser = GamePlayStage::instance()->autoChoice();
+    chooser->SetON(false);
+    auto* dialog = game.engine.scenes().activeScene().root().getComponentInChildren<ImageChoiceDialog>();
+    ASSERT_TRUE(dialog);
+    game.engine.runFrames(60);
+    ASSERT_EQ(dialog->onScreenChoiceButton().size(), 3u);
+    ImageChoiceButton* paid = dialog->onScreenChoiceButton()[2];
+    const int gems = GameData::getInstance()->getUserGem();
+    ASSERT_LT(gems, paid->RequiredGem());
+    dialog->SelectButton(*paid);
+    game.engine.runFrames(40);
+    dialog->ConfirmChoice();
+    game.runUntil([] { return false; }, 2);  // the server's answer
+    game.shot("online-en-chapter2-row70-refused");
+    EXPECT_EQ(GameData::getInstance()->getUserGem(), gems);
+    EXPECT_EQ(rowsOf("image_choice"), 0);
+    EXPECT_FALSE(seen(game, from, "75\t")) << "the paid outfit is not taken";
+
+    testing::closeOpenPopups(game);
+    dialog->SelectButton(*dialog->onScreenChoiceButton()[1]);
+    game.engine.runFrames(40);
+    game.shot("online-en-chapter2-row70-picked-again");
+    ASSERT_TRUE(dialog->submitButton->node().activeInHierarchy());
+    dialog->submitButton->click();
+    ASSERT_TRUE(game.runUntil([&] { return seen(game, from, "75\t"); }, 10)) << "a free outfit is";
+    chooser->SetON(true);
+    ASSERT_NO_FATAL_FAILURE(playsToItsEnd(game, chapterEnds[1], from));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, OnlineChapters, ::testing::Values("en", "pt"),
