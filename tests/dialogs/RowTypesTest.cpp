@@ -385,6 +385,15 @@ TEST(Relationship, TheBannerOverlaysTheNextRowAndLeavesAfterSixSeconds) {
     EXPECT_FALSE(banner->MessageBoxRect->activeSelf());
 }
 
+TEST(Relationship, TheBannerNamesThePlayer) {
+    RowTypeStage stage;
+    GamePlayerStore::savePlayerData("GET_PLAYER_NAME_KEY", "Ann", 1, 1);
+    stage.play(R"({"book_id":1,"chapter_id":1,"actionList":[
+      {"des_id":1,"next_des_id":2,"action":{"dialog":[{"type_id":5,"title":"","content":"Maya trusts <myname>."}]}},
+      {"des_id":2,"next_des_id":2,"action":{"dialog":[{"type_id":2,"title":"","content":"Later."}]}}]})");
+    EXPECT_EQ(stage.presenter<RelationshipDialog>()->MessageText->text(), "Maya trusts Ann.");
+}
+
 TEST(NameEntry, TypedNamesFollowTheRuleAndASubmittedOneIsStoredForTheBook) {
     RowTypeStage stage;
     stage.play(rows(6, R"("timer":-1)"));

@@ -6,6 +6,7 @@
 #include "platform/richtext/RichTextLabel.h"
 #include "platform/tween/TweenManager.h"
 #include "story/interpreter/DialogController.h"
+#include "text/markup/PlayerName.h"
 
 namespace sl {
 
@@ -16,16 +17,17 @@ void RelationshipDialog::awake() {
 void RelationshipDialog::DoDialogAction(const DialogActionType& row) {
     DialogController* controller = DialogController::instanceOrNull();
     if (controller) controller->restorePreviousDialog();
+    // The banner's label is plain: the player's name goes in here, or the placeholder shows.
+    std::string text = substitutePlayerName(row.content);
     if (IsActive() && MessageBoxRect) {
         auto& tweens = engine().service<TweenManager>();
         tweens.kill(MessageBoxRect);
-        std::string text = row.content;
         tweens.moveLocalY(*MessageBoxRect, hiddenY, animationDuration)
             .setEase(Ease::outCubic)
             .setSnapping()
             .onComplete([this, text] { showText(text); });
     } else {
-        showText(row.content);
+        showText(text);
         setIsActive(true);
     }
     if (pendingHide_.valid()) stopRoutine(pendingHide_);
