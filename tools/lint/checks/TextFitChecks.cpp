@@ -72,10 +72,14 @@ Shown whereShown(Dialog* presenter, const DialogActionType& line) {
     return shown;
 }
 
-// The longest name the name entry takes, of its widest letter: a line that names the player
-// must fit whatever name they type.
+// The longest name the name entry takes, of the widest letter it takes in the game's font
+// ("Œ", wider than "W"): a line that names the player must fit whatever name they type.
 const std::string& longestPlayerName() {
-    static const std::string name(NameRules::maxNameLength, 'W');
+    static const std::string name = [] {
+        std::string n;
+        for (size_t i = 0; i < NameRules::maxNameLength; ++i) n += "\u0152";
+        return NameRules::filterName(n);
+    }();
     return name;
 }
 
