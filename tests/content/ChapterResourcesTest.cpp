@@ -137,11 +137,11 @@ TEST_F(LoaderTest, GathersFromPresentersAndLoadsEachNameOnce) {
 TEST_F(LoaderTest, PicturesStayCompressedUntilTheRowsThatShowThemComeNear) {
     ActionList first = row(10, 1, 1, "bg_1");
     first.next_des_id = 30;
-    ActionList aside = row(20, 1, 1, "bg_2");  // reached by no link from row 10
+    ActionList unlinked = row(20, 1, 1, "bg_2");  // reached by no link from row 10
     ActionList last = row(30, 2, 1, "bg_1");
     last.next_des_id = 10;
     auto& controller = engine.scenes().activeScene().createNode("story").addComponent<DialogController>();
-    controller.setChapterScript(std::make_shared<ChapterScript>(scriptOf({first, aside, last})));
+    controller.setChapterScript(std::make_shared<ChapterScript>(scriptOf({first, unlinked, last})));
     loader->LoadRequiredResources(controller.chapterScript());
     auto texture = [&](const char* name) {
         return engine.service<PictureCache>().find(*bundle, name);

@@ -330,7 +330,9 @@ TEST(PhoneChat, ABubblePushedPastTheTopGoesBackToThePool) {
             EXPECT_EQ(chat->onScreenMessageBox().front(), first);
             EXPECT_FLOAT_EQ(first->node().localPosition().y, 900);
         }
-        if (i == 4) EXPECT_NE(chat->onScreenMessageBox().front(), first) << "pushed to 1200";
+        if (i == 4) {
+            EXPECT_NE(chat->onScreenMessageBox().front(), first) << "pushed to 1200";
+        }
         stage.controller->NextAction();
     }
 }

@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
     Store, EconomyPurchaseFailures,
     ::testing::Values(PurchaseFailure{"cancelled on the sheet", false, test::kTestReceiptSecret, false},
                       PurchaseFailure{"receipt refused", true, "a-secret-the-server-does-not-know", true}),
-    [](const auto& info) { return std::string(info.param.keptPending ? "RefusedReceipt" : "CancelledSheet"); });
+    [](const auto& tested) { return std::string(tested.param.keptPending ? "RefusedReceipt" : "CancelledSheet"); });
 
 struct AdvertCase {
     const char* name;
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Adverts, EconomyDailyGift,
                          ::testing::Values(AdvertCase{"WatchedToTheEnd", 1.0, false, true},
                                            AdvertCase{"NoAdvertAvailable", 0.0, false, false},
                                            AdvertCase{"ClosedEarly", 1.0, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace sl

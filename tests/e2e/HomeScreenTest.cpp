@@ -182,7 +182,7 @@ TEST_P(HomeResets, AResetIsChargedOnTheServerAndThenPlaysTheChapterFromItsStart)
 INSTANTIATE_TEST_SUITE_P(BothButtons, HomeResets,
                          ::testing::Values(ResetCase{"book", "resetBookButton", "book_reset"},
                                            ResetCase{"chapter", "resetChapterButton", "chapter_reset"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(HomeScreen, WithoutKeysOnTheServerAStartChargesNothingAndSaysKeysAreShort) {
     GameUnderTest game(server.address(), folder.path());

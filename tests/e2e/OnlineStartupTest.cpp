@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepFault{"config_http500", "game_config_api", Fault::http500, "get_book_list_api"},
         StepFault{"books_token_error", "get_book_list_api", Fault::tokenError, "/master"},
         StepFault{"master_http500", "/master", Fault::http500, "book_1.en"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(OnlineStartup, ADownServerShowsAFailureAndTheGameGoesOnOnceItIsBack) {
     FaultProxy proxy(server.port());

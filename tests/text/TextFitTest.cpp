@@ -83,8 +83,9 @@ TEST_F(Fit, AVeryLongLineIsSetSmallerSoTheBubbleStaysOnTheScreenAndShowsAllOfIt)
         float size = box.contentText->TextLabel()->settings().fontSize;
         EXPECT_LT(size, chat ? 36 : 40) << chat;
         // It fits, or it is already as small as text is read.
-        if (size > TextFit::smallestFontSize)
+        if (size > TextFit::smallestFontSize) {
             EXPECT_LE(box.contentText->PreferedHeight(), limit) << chat;
+        }
         engine.runFrames(60 * 30);
         EXPECT_EQ(box.contentText->TextLabel()->text().size(), line.size())
             << "every character is shown";

@@ -19,7 +19,7 @@ struct PlayState {
     SavedData saved;
     int gems = 0;
     int steps = 0;
-    std::vector<int> choices;
+    std::vector<int> choices{};
 };
 
 // One way on from a row's line.
@@ -161,12 +161,12 @@ void everyCombination(Player& player, ExploreReport& report, const ExploreOption
     while (!pending.empty() && report.paths < maxPaths) {
         PlayState state = std::move(pending.back());
         pending.pop_back();
-        std::vector<Option> options = player.runToDecision(state);
-        if (options.empty()) {
+        std::vector<Option> offered = player.runToDecision(state);
+        if (offered.empty()) {
             ++report.paths;
             continue;
         }
-        for (const Option& option : options) {
+        for (const Option& option : offered) {
             PlayState next = state;
             player.take(next, option);
             if (next.row < 0)

@@ -26,7 +26,7 @@ struct ExploreOptions {
     std::uint64_t seed = 1;
     // What the player may arrive with, one entry per way through the earlier chapters (see
     // outcomesOf); the chapter is played from each. None: from nothing saved.
-    std::vector<SavedData> arrivals;
+    std::vector<SavedData> arrivals{};
 };
 
 struct DeadEnd {

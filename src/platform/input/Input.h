@@ -70,7 +70,7 @@ class Input : public EngineService {
         enum class Kind { pointerPress, pointerRelease, keyPress, text } kind;
         Vec2 position;
         Key keyValue = Key::other;
-        std::string text;
+        std::string text{};
     };
     struct Handler {
         Component* component = nullptr;

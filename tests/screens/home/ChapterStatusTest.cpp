@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ViewCase{"paged_on_locked", 1, 3, 3, 2, 1, false, LabelStatus::ChapterLocked, none, CoverTint::dim},
         ViewCase{"paged_on_unreleased", 1, 1, 3, 2, 1, false, LabelStatus::ComingSoon, none, CoverTint::dim},
         ViewCase{"paging_further", 1, 3, 3, 3, 2, false, LabelStatus::ChapterLocked, std::nullopt, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(StoryBadge, ComesFromHowMuchIsReleased) {
     EXPECT_EQ(storyStatus(book(1, 3, 3)), StoryCompletationStatus::FullStory);
