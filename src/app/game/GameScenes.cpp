@@ -1,5 +1,6 @@
 #include "app/game/GameScenes.h"
 
+#include "app/game/AutoStory.h"
 #include "app/gameplay/GamePlayComponents.h"
 #include "app/play/Transcript.h"
 #include "characters/BackPressMascot.h"
@@ -10,10 +11,6 @@
 #include "state/GameData.h"
 #include "text/markup/TextProcessorLibrary.h"
 #include "app/gameplay/GamePlayScene.h"
-#include "app/gameplay/GamePlayStage.h"
-#include "dialogs/notices/CompleteDialog.h"
-#include "dialogs/notices/TextfieldDialog.h"
-#include "story/interpreter/DialogController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -24,76 +21,12 @@
 #include "screens/ScreenComponents.h"
 #include "screens/utility/ScreenUtilityComponents.h"
 #include "screens/economy/EconomyComponents.h"
-#include "screens/economy/RewardDialogHandler.h"
 #include "screens/WarningDialogHandler.h"
 #include "screens/gameplay/VNManager.h"
 #include "screens/home/HomeComponents.h"
-#include "story/autoplay/AutoChoice.h"
-#include "story/autoplay/AutoClicker.h"
 
 namespace sl {
 namespace {
-
-// Plays the story by itself (--auto): the automatic clicker and chooser once the stage has
-// wired them; a name from the names list on a name entry, "continue" on the chapter's end and
-// "collect" on the reward dialog, a second after each shows.
-class AutoStory : public Component {
-  public:
-    static constexpr double continueAfter = 1.0;
-
-  protected:
-    void start() override {
-        GamePlayStage* stage = GamePlayStage::instance();
-        if (!stage) return;
-        if (stage->autoClicker()) stage->autoClicker()->SetON(true);
-        if (stage->autoChoice()) stage->autoChoice()->SetON(true);
-    }
-    void update() override {
-        DialogController* controller = DialogController::instanceOrNull();
-        if (answerNameEntry(controller)) return;
-        auto* end = controller ? dynamic_cast<CompleteDialog*>(controller->ActiveDialog()) : nullptr;
-        RewardDialogHandler* reward = RewardDialogHandler::getInstance();
-        const bool rewardWaiting = reward && reward->isShowDialog && !reward->isClaimedReward;
-        const void* shown = rewardWaiting ? static_cast<const void*>(reward)
-                            : end && end->IsActive() ? static_cast<const void*>(end) : nullptr;
-        if (!shown) {
-            shownAt_ = -1;
-            return;
-        }
-        const double now = engine().clock().time();
-        if (shownAt_ < 0 || shown != waiting_) shownAt_ = now, waiting_ = shown;
-        // Each is pressed once: the chapter's end stays up behind the reward dialog.
-        const void*& pressed = rewardWaiting ? pressedReward_ : pressedEnd_;
-        if (now - shownAt_ < continueAfter || pressed == shown) return;
-        pressed = shown;
-        if (rewardWaiting) reward->collectRewardBtn();
-        else end->nextChapterBtn();
-    }
-
-  private:
-    // The name entry waits for a submitted name, which neither the clicker nor the chooser
-    // gives; the dice button's proposal is what a hurried player would take.
-    bool answerNameEntry(DialogController* controller) {
-        auto* entry = controller ? dynamic_cast<TextfieldDialog*>(controller->ActiveDialog()) : nullptr;
-        if (!entry || !entry->IsActive()) {
-            nameShownAt_ = -1;
-            return false;
-        }
-        const double now = engine().clock().time();
-        if (nameShownAt_ < 0) nameShownAt_ = now;
-        if (now - nameShownAt_ < continueAfter) return true;
-        nameShownAt_ = now;  // a refused name is tried again a second later
-        entry->FillWithRandomValue();
-        entry->SubmitData();
-        return true;
-    }
-
-    double nameShownAt_ = -1;
-    double shownAt_ = -1;
-    const void* waiting_ = nullptr;
-    const void* pressedEnd_ = nullptr;
-    const void* pressedReward_ = nullptr;
-};
 
 Status addTemplate(Scene& scene, std::string_view name) {
     auto document = BuiltInResources::shared().loadTemplate(name);
