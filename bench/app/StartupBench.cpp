@@ -10,7 +10,8 @@
 //   slow frames of the windowed play to its end: frames whose work, without the wait that
 //               holds 60 frames a second, took over 16 ms while pictures decode on workers
 // Windowed figures need a display (run under xvfb-run -a). With --benchmark_min_time (the
-// CTest smoke run) only a short headless start is measured.
+// CTest smoke run) only a short headless start is measured. `--trace [RUNS]` prints instead
+// where the headless start's milliseconds go, step by step.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -80,12 +81,17 @@ struct Measured {
     long peak = 0;
     int frames = 0;
     int slowFrames = 0;  // whose work (not the wait that holds 60 a second) took over 16 ms
+    // When each step of the start ended (CLOCK_MONOTONIC), in order: what --trace prints.
+    std::vector<std::pair<std::string, std::int64_t>> phases;
 };
+
+// When main() was entered: the end of process start, dynamic linking and static set-up.
+std::int64_t mainEnteredNs = 0;
 
 Measured measureFloor() {
     Engine engine;
     engine.setService(Renderer::window(engine, 540, 960, "floor", rendererChoice()));
-    return {monotonicNs(), peakKiB(), 1, 0};
+    return {monotonicNs(), peakKiB(), 1, 0, {}};
 }
 
 void startPlatform(Engine& engine, bool windowed) {
@@ -102,16 +108,18 @@ void startPlatform(Engine& engine, bool windowed) {
 // Plays chapter 1 of the package: until its first row is on screen, or to its end (at most
 // maxFrames frames).
 Measured measurePlay(const fs::path& package, bool windowed, bool toTheEnd, int maxFrames) {
-    const std::int64_t t0 = monotonicNs();
+    Measured m;
+    auto phase = [&m](std::string_view name) { m.phases.emplace_back(name, monotonicNs()); };
+    m.phases.emplace_back("process start, linking, static set-up", mainEnteredNs);
     Engine engine(windowed ? Clock::real() : Clock::fixedStep(1.0 / 60.0));
     startPlatform(engine, windowed);
-    const std::int64_t t1 = monotonicNs();
+    phase("engine and its services");
     PlaySettings settings;
     settings.package = package.string();
     settings.autoPlay = true;
     PlaySession session(engine, settings, {}, !windowed);
     session.setDrawEveryFrame(windowed || !toTheEnd);
-    Measured m;
+    session.setPhaseSink(phase);
     if (Status opened = session.open(); !opened) {
         std::fprintf(stderr, "startup_bench: %s\n", opened.error().c_str());
         return m;
@@ -119,12 +127,11 @@ Measured measurePlay(const fs::path& package, bool windowed, bool toTheEnd, int 
     // The row is entered at the end of a frame (the interpreter counts it then); the next
     // frame draws it.
     const DialogController& story = *session.director()->dialogController;
-    const std::int64_t t2 = monotonicNs();
-    std::vector<std::int64_t> ft;
-    while (story.rowEntries() == 0 && m.frames < maxFrames) engine.runFrame(), ++m.frames, ft.push_back(monotonicNs());
-    engine.runFrame(); ft.push_back(monotonicNs());
-    if (getenv("SL_TRACE")) { FILE* f=fopen("/tmp/fs-trace.txt","a"); fprintf(f,"start->main? platform %.1f open %.1f frames:", (t1-t0)/1e6,(t2-t1)/1e6); std::int64_t p=t2; for(auto x:ft){fprintf(f," %.1f",(x-p)/1e6);p=x;} fprintf(f,"\n"); fclose(f);}
+    while (story.rowEntries() == 0 && m.frames < maxFrames) engine.runFrame(), ++m.frames;
+    phase("frames until the first row is entered");
+    engine.runFrame();
     ++m.frames;
+    phase("the frame that draws it");
     m.doneNs = monotonicNs();
     while (toTheEnd && !session.director()->finished() && m.frames < maxFrames) {
         const std::int64_t start = monotonicNs();
@@ -205,8 +212,9 @@ int runChild(const std::string& mode, const std::string& out, const std::string&
         m = measurePlay(package, true, true, maxFrames);
     else if (mode == "headless-end")
         m = measurePlay(package, false, true, maxFrames);
-    std::ofstream(out) << m.doneNs << ' ' << m.peak << ' ' << m.frames << ' ' << m.slowFrames
-                       << '\n';
+    std::ofstream file(out);
+    file << m.doneNs << ' ' << m.peak << ' ' << m.frames << ' ' << m.slowFrames << '\n';
+    for (const auto& [name, ns] : m.phases) file << ns << ' ' << name << '\n';
     return m.doneNs ? 0 : 1;
 }
 
@@ -218,6 +226,8 @@ struct Run {
     int frames = 0, slowFrames = 0;
     bool ok = false;
     double lowMiB = 0, highMiB = 0;  // of the runs a median was taken from
+    // Each step of the start and its milliseconds (the first from the spawn).
+    std::vector<std::pair<std::string, double>> phases;
 };
 
 Run spawn(const std::string& self, const std::string& mode, const fs::path& package,
@@ -244,6 +254,12 @@ Run spawn(const std::string& self, const std::string& mode, const fs::path& pack
     std::int64_t done = 0;
     long peak = 0;
     in >> done >> peak >> run.frames >> run.slowFrames;
+    std::int64_t stamp = 0, last = start;
+    std::string name;
+    while (in >> stamp && std::getline(in >> std::ws, name)) {
+        run.phases.emplace_back(name, static_cast<double>(stamp - last) / 1e6);
+        last = stamp;
+    }
     fs::remove(out);
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && done > 0;
     run.ms = static_cast<double>(done - start) / 1e6;
@@ -275,6 +291,34 @@ void row(const char* what, const Run& r, const char* unit, double value, const s
         return;
     }
     std::printf("%-44s %8.1f %s   %s\n", what, value, unit, goal.c_str());
+}
+
+// Where the headless start's milliseconds go: each step's median of `times` runs, and the
+// fastest and slowest run of it.
+int runTrace(const std::string& self, int times) {
+    const fs::path book = packagesDir() / "book_1.en";
+    std::vector<Run> runs;
+    for (int i = 0; i < times; ++i) runs.push_back(spawn(self, "headless", book, 100000));
+    if (std::any_of(runs.begin(), runs.end(), [](const Run& r) { return !r.ok; })) {
+        std::printf("a headless start failed\n");
+        return 1;
+    }
+    std::printf("Headless start of book_1's chapter 1, step by step (ms; median, range of %d "
+                "runs)\n\n",
+                times);
+    for (std::size_t p = 0; p < runs.front().phases.size(); ++p) {
+        std::vector<double> ms;
+        for (const Run& r : runs) ms.push_back(p < r.phases.size() ? r.phases[p].second : 0);
+        std::sort(ms.begin(), ms.end());
+        std::printf("%-48s %6.1f   %5.1f-%5.1f\n", runs.front().phases[p].first.c_str(),
+                    ms[ms.size() / 2], ms.front(), ms.back());
+    }
+    std::vector<double> total;
+    for (const Run& r : runs) total.push_back(r.ms);
+    std::sort(total.begin(), total.end());
+    std::printf("%-48s %6.1f   %5.1f-%5.1f\n", "first row on screen", total[total.size() / 2],
+                total.front(), total.back());
+    return 0;
 }
 
 int runAll(const std::string& self, bool smoke) {
@@ -340,11 +384,15 @@ int runAll(const std::string& self, bool smoke) {
 }  // namespace sl
 
 int main(int argc, char** argv) {
+    sl::mainEnteredNs = sl::monotonicNs();
     std::vector<std::string> args(argv, argv + argc);
     if (args.size() == 6 && args[1] == "--measure")
         return sl::runChild(args[2], args[3], args[4], std::stoi(args[5]));
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    if (args.size() >= 2 && args[1] == "--trace")
+        return sl::runTrace(self, args.size() >= 3 ? std::stoi(args[2]) : 9);
     const bool smoke = std::any_of(args.begin(), args.end(), [](const std::string& a) {
         return a.rfind("--benchmark_min_time", 0) == 0 || a == "--smoke";
     });
-    return sl::runAll(std::filesystem::canonical("/proc/self/exe").string(), smoke);
+    return sl::runAll(self, smoke);
 }

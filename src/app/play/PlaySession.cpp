@@ -82,6 +82,7 @@ Status PlaySession::open() {
         return fail(8, "another play is still running in this process; one play at a time");
     prefs_ = std::make_unique<PreferenceStore>(dataFolder_);
     GamePlayerStore::setPreferenceStore(prefs_.get());
+    phaseDone("preferences");
     packageFile_ = settings_.package;
     watchedFile_ = settings_.package;
     Status ready = readChapter();
@@ -99,7 +100,9 @@ Status PlaySession::readChapter() {
     std::error_code ec;
     Status ready = std::filesystem::is_directory(settings_.package, ec) ? packBook() : success();
     if (ready) ready = openPackage();
+    phaseDone("package opened");
     if (ready) ready = loadChapter();
+    phaseDone("chapter read and mapped");
     return ready;
 }
 
@@ -177,6 +180,7 @@ Status PlaySession::startScene() {
     registerGamePlayScene(engine_.scenes());
     Scene& scene = engine_.scenes().loadScene(std::string(gamePlaySceneName));
     stage_ = GamePlayStage::instance();
+    phaseDone("gameplay scene built");
     if (!stage_ || !stage_->dialogController())
         return fail(8,
                     "the gameplay scene cannot be built (see the log for the template's problems)");
@@ -215,6 +219,7 @@ Status PlaySession::startScene() {
 
     if (!drawEveryFrame_) engine_.leavePhase(engine_.service<Renderer>());
     chapter.LoadEditorChapter();
+    phaseDone("resources loaded, first row's pictures ready");
     return success();
 }
 

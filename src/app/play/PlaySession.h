@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/play/PlaySettings.h"
 #include "platform/core/Result.h"
@@ -51,6 +52,8 @@ class PlaySession {
     }
     // Draw every frame (windows and benchmarks) or only what screenshots need (headless).
     void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+    // Told as each step of open() ends, by name: where a start's time goes.
+    void setPhaseSink(std::function<void(std::string_view)> sink) { phaseSink_ = std::move(sink); }
 
     // Everything up to the start of the chapter; the error message says what failed and
     // exitCode() the code to exit with.
@@ -73,6 +76,9 @@ class PlaySession {
 
   private:
     Status fail(int code, std::string message);
+    void phaseDone(std::string_view phase) const {
+        if (phaseSink_) phaseSink_(phase);
+    }
     // Packs a book folder, opens the package and maps the chapter.
     Status readChapter();
     Status openPackage();
@@ -100,6 +106,7 @@ class PlaySession {
     GamePlayStage* stage_ = nullptr;
     PlayDirector* director_ = nullptr;
     std::function<void(const std::string&)> sink_;
+    std::function<void(std::string_view)> phaseSink_;
     int exitCode_ = 0;
 };
 
