@@ -132,6 +132,7 @@ Result<Outcome> EconomyService::chargeKeys(const std::string& userId, const User
         if (!done) return Error{done.error()};
         if (*done) {
             outcome = **done;
+            outcome.keys = acc.keys;
             return AccountTable::update(session, acc);
         }
         if (!spendKeys(acc, config->chapterPrice, now, *config)) {
@@ -144,6 +145,7 @@ Result<Outcome> EconomyService::chargeKeys(const std::string& userId, const User
                 return st;
             if (auto st = recordProgress(session, userId, a, now); !st) return st;
         }
+        outcome.keys = acc.keys;
         return AccountTable::update(session, acc);
     });
     if (!s) return Error{s.error()};

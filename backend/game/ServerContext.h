@@ -5,6 +5,9 @@
 #include "backend/db/Database.h"
 #include "backend/game/TimeText.h"
 
+#include <optional>
+#include <string>
+
 namespace sl::backend {
 
 struct ServerContext {
@@ -18,6 +21,9 @@ struct ServerContext {
 struct Outcome {
     std::string code;
     std::string message;
+    // The player's keys after a key charge, so the game can follow what was really taken: a
+    // retried start or reset answers "200" without taking anything.
+    std::optional<int> keys = std::nullopt;
 };
 
 namespace codes {

@@ -12,7 +12,10 @@ ApiReply ok(const Json& json) {
 }
 
 ApiReply outcomeReply(const Outcome& o) {
-    return ok(resultJson(o.message, o.code));
+    Json reply = resultJson(o.message, o.code);
+    // Decimal text, as the account's own count.
+    if (o.keys) reply["key_count"] = std::to_string(*o.keys);
+    return ok(reply);
 }
 
 // The game restarts its log-in on this answer; it must reach the game's code, so it travels

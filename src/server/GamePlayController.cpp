@@ -49,6 +49,7 @@ void GamePlayController::updateUserActionAPI(std::string actionType, std::string
     sendActionContent = std::move(actionContent);
     sendGem = gem;
     sendCallBack = std::move(callBack);
+    answeredKeyCount_.clear();
     GameData* data = GameData::getInstance();
     if (data && data->isEditorMode) {
         if (sendCallBack) sendCallBack(std::string(ResultCode::ok));
@@ -80,6 +81,7 @@ void GamePlayController::updateUserActionToServer() {
 
 void GamePlayController::onAnswer(const std::string& answer) {
     inFlight_ = false;
+    answeredKeyCount_.clear();
     if (answer.empty() || answer.find("error") != std::string::npos ||
         answer.find("maintenance") != std::string::npos) {
         if (answer.find("token error") != std::string::npos) {
@@ -95,9 +97,10 @@ void GamePlayController::onAnswer(const std::string& answer) {
         return;
     }
     logInfo("updateUserActionAPI postUrlData =={}{}", sendActionType, redactTokens(answer));
-    Result<CommonAPI> read = json::read<CommonAPI>(answer);
+    Result<UserActionAPI> read = json::read<UserActionAPI>(answer);
     if (!read) logError("updateUserActionAPI : the answer is not JSON: {}", read.error());
-    CommonAPI response = read ? *read : CommonAPI{};
+    UserActionAPI response = read ? *read : UserActionAPI{};
+    answeredKeyCount_ = response.key_count;
     if (response.result_code == ResultCode::refused)
         ServerFailures::showWarningText(response.result, {});
     else if (response.result_code == ResultCode::notEnoughGem)

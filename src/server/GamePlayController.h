@@ -33,6 +33,8 @@ class GamePlayController {
     // Sends the pending request (also the retry of a failed one).
     void updateUserActionToServer();
     bool requestInFlight() const { return inFlight_; }
+    // The keys the server says the player has after the last answer; "" when it did not say.
+    const std::string& answeredKeyCount() const { return answeredKeyCount_; }
 
     // The pending request.
     std::string sendActionType;
@@ -43,6 +45,7 @@ class GamePlayController {
   private:
     void onAnswer(const std::string& answer);
     bool inFlight_ = false;
+    std::string answeredKeyCount_;
 };
 
 }  // namespace sl

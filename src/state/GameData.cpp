@@ -135,6 +135,14 @@ bool GameData::removeUserKeyData(int32_t amount) {
     return true;
 }
 
+bool GameData::followServerKeyCount(std::string_view keyCount) {
+    const std::optional<int32_t> count = parseDecimal(keyCount);
+    if (!count || *count < 0) return false;
+    if (*count < key) return removeUserKeyData(key - *count);
+    if (*count > key) addUserKeyData(*count - key);
+    return true;
+}
+
 void GameData::UpdateTimer() {
     if (!accountData || !gameConfig) return;
     const std::chrono::seconds period{gameConfig->each_free_key_time};

@@ -91,6 +91,9 @@ class GameData : public PersistentSingleton<GameData> {
     // False (and nothing changed) when there is not enough.
     bool removeUserGemData(int32_t amount);
     bool removeUserKeyData(int32_t amount);
+    // Moves the key count to the one the server answered (decimal text), through the same
+    // steps as a spend or a grant; false, and nothing changed, when the text is not a count.
+    bool followServerKeyCount(std::string_view keyCount);
     // Grants the free keys that fell due, one per elapsed period, never beyond the maximum.
     void UpdateTimer();
 

@@ -89,6 +89,7 @@ TEST_P(EconomyApi, AStartRetriedAfterALostAnswerIsNotChargedTwice) {
         Reply r = server.post("update_user_action_api", TestServer::as(p, step.action));
         EXPECT_EQ(r.code(), step.code) << step.what << ": " << r.body;
         EXPECT_EQ(count(server.account(p), "key_count"), step.keysAfter) << step.what;
+        EXPECT_EQ(count(r.json, "key_count"), step.keysAfter) << "the answer's count: " << step.what;
     }
     EXPECT_EQ(server.ledger(p.userId).size(), 7u);  // two grants, five charges
 }
@@ -121,6 +122,9 @@ TEST_P(EconomyApi, AResetRetriedAfterALostAnswerIsNotChargedTwice) {
         Reply r = server.post(step.endpoint, TestServer::as(p, step.fields));
         EXPECT_EQ(r.code(), "200") << step.what << ": " << r.body;
         EXPECT_EQ(count(server.account(p), "key_count"), step.keysAfter) << step.what;
+        if (std::string_view(step.endpoint) == "update_user_action_api") {
+            EXPECT_EQ(count(r.json, "key_count"), step.keysAfter) << "the answer's count: " << step.what;
+        }
     }
     EXPECT_EQ(server.ledger(p.userId).size(), 7u);  // two grants, five charges
 }

@@ -54,6 +54,34 @@ class HomeScreen : public ::testing::Test {
     static std::string savedRow(int book, int chapter) {
         return GamePlayerStore::loadPlayerData(PlayerDataKeys::GAME_DATA_CHAPTER_CURRECT_ROW_KEY, book, chapter);
     }
+    // Adds to the server's catalogue a book the content server has no package for and "master"
+    // no cover for (9), and one without chapters (8).
+    void addBooksThatCannotBeHad() {
+        server.stop();  // it reads the catalogue again when it starts
+        {
+            std::ifstream in(server.dataDir() / "book_list.json");
+            nlohmann::json catalogue = nlohmann::json::parse(in);
+            catalogue["category_list"][0]["book_list"].push_back(
+                {{"book_id", 9}, {"category_id", 1}, {"chapter_id", 1}, {"released_chapter", 1}, {"total_chapter", 1},
+                 {"book_name", "main_bk1_name"}, {"book_image", "Book9_Cover"}});
+            catalogue["category_list"][0]["book_list"].push_back(
+                {{"book_id", 8}, {"category_id", 1}, {"chapter_id", 1}, {"released_chapter", 0}, {"total_chapter", 0},
+                 {"book_name", "main_bk2_name"}, {"book_image", "Book2_Cover"}});
+            std::ofstream(server.dataDir() / "book_list.json") << catalogue.dump();
+        }
+        server.start();
+    }
+    // The way back of the dialog that says a package could not be had, once it is up.
+    static Node* giveUpButton(GameUnderTest& game) {
+        Node* giveUp = nullptr;
+        game.runUntil([&] {
+            for (const auto& child : game.engine.scenes().find("DialogCanvas")->children())
+                if (Node* button = child->find("functionDialogNegativeButton"); button && child->activeSelf())
+                    giveUp = button;
+            return giveUp != nullptr;
+        }, 20);
+        return giveUp;
+    }
     int localKeys() { return GameData::getInstance()->getUserKey(); }
     int serverKeys() {
         nlohmann::json account = server.account(GameData::myToken, userId());
@@ -183,6 +211,46 @@ INSTANTIATE_TEST_SUITE_P(BothButtons, HomeResets,
                          ::testing::Values(ResetCase{"book", "resetBookButton", "book_reset"},
                                            ResetCase{"chapter", "resetChapterButton", "chapter_reset"}),
                          [](const auto& tested) { return std::string(tested.param.name); });
+
+// Resets one after another with nothing played between (the package cannot be had, so the
+// chapter never opens): the server takes a key for the first only, and the local count follows
+// what it took instead of taking one on each "200".
+struct RepeatedResetCase {
+    const char* name;
+    std::vector<const char*> buttons;  // in the reset popup, pressed in turn
+    const char* action;                // charged once on the server
+};
+
+class HomeRepeatedResets : public HomeScreen, public ::testing::WithParamInterface<RepeatedResetCase> {};
+
+TEST_P(HomeRepeatedResets, TheLocalKeysFollowWhatTheServerTook) {
+    const RepeatedResetCase& c = GetParam();
+    addBooksThatCannotBeHad();
+    GameUnderTest game(server.address(), folder.path());
+    reachHome(game);
+    WarningDialogHandler::autoPressSeconds.reset();
+    ASSERT_TRUE(testing::openBook(game, 9));
+    for (std::size_t i = 0; i < c.buttons.size(); ++i) {
+        ASSERT_TRUE(game.press(dialogPath("resetButton"))) << i;
+        game.engine.runFrames(30);
+        ASSERT_TRUE(game.press(popupPath(c.buttons[i]))) << i;
+        Node* giveUp = giveUpButton(game);
+        ASSERT_NE(giveUp, nullptr) << i;
+        giveUp->getComponent<Button>()->click();
+        game.engine.runFrames(60);
+        EXPECT_EQ(localKeys(), serverKeys()) << "after reset " << i + 1;
+    }
+    EXPECT_EQ(rowsOf(c.action), 1) << "the repeat is free on the server";
+    EXPECT_EQ(game.scene(), "MainScene");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChapterAndBook, HomeRepeatedResets,
+    ::testing::Values(
+        RepeatedResetCase{"chapter", {"resetChapterButton", "resetChapterButton"}, "chapter_reset"},
+        // The chapter's reset first, so the book has a row for its reset to mark.
+        RepeatedResetCase{"book", {"resetChapterButton", "resetBookButton", "resetBookButton"}, "book_reset"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(HomeScreen, WithoutKeysOnTheServerAStartChargesNothingAndSaysKeysAreShort) {
     GameUnderTest game(server.address(), folder.path());
@@ -320,19 +388,7 @@ TEST_F(HomeScreen, TheBackKeyClosesTheDialogBeforeItAsksToQuit) {
 // for, and one without chapters: the shelf shows the first one's name instead of its cover, its
 // start fails with a way back, the other opens nothing, and the shelf goes on.
 TEST_F(HomeScreen, ABookWithoutPackageOrCoverIsNamedAndLeavesTheShelfUsable) {
-    server.stop();  // it reads the catalogue again when it starts
-    {
-        std::ifstream in(server.dataDir() / "book_list.json");
-        nlohmann::json catalogue = nlohmann::json::parse(in);
-        catalogue["category_list"][0]["book_list"].push_back(
-            {{"book_id", 9}, {"category_id", 1}, {"chapter_id", 1}, {"released_chapter", 1}, {"total_chapter", 1},
-             {"book_name", "main_bk1_name"}, {"book_image", "Book9_Cover"}});
-        catalogue["category_list"][0]["book_list"].push_back(
-            {{"book_id", 8}, {"category_id", 1}, {"chapter_id", 1}, {"released_chapter", 0}, {"total_chapter", 0},
-             {"book_name", "main_bk2_name"}, {"book_image", "Book2_Cover"}});
-        std::ofstream(server.dataDir() / "book_list.json") << catalogue.dump();
-    }
-    server.start();
+    addBooksThatCannotBeHad();
     LogRecorder log;
     GameUnderTest game(server.address(), folder.path());
     reachHome(game);
@@ -349,13 +405,8 @@ TEST_F(HomeScreen, ABookWithoutPackageOrCoverIsNamedAndLeavesTheShelfUsable) {
 
     ASSERT_TRUE(testing::openBook(game, 9));
     ASSERT_TRUE(game.press(dialogPath("playButton")));
-    Node* giveUp = nullptr;
-    ASSERT_TRUE(game.runUntil([&] {
-        for (const auto& child : game.engine.scenes().find("DialogCanvas")->children())
-            if (Node* button = child->find("functionDialogNegativeButton"); button && child->activeSelf())
-                giveUp = button;
-        return giveUp != nullptr;
-    }, 20));
+    Node* giveUp = giveUpButton(game);
+    ASSERT_NE(giveUp, nullptr);
     EXPECT_EQ(game.seen.back().title, "Failed to connect server");
     game.engine.runFrames(40);
     game.shot("home-package-missing");

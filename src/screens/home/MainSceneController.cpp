@@ -164,7 +164,7 @@ void MainSceneController::startAnswered(const std::string& code) {
     GameData* data = GameData::getInstance();
     if (code == "200" && data) {
         data->addNewActionToAccountData("book_start", "", GameData::chapterPrice);
-        if (data->removeUserKeyData(GameData::chapterPrice)) {
+        if (takeChargedKeys(*data)) {
             Analytics::send("daily_consume_item", {{"key", 1}});
             data->startChapter(GameData::bookMasterData->book_id, GameData::selectedChapterID);
             downloadSelectedBook();
@@ -175,6 +175,13 @@ void MainSceneController::startAnswered(const std::string& code) {
             dialog->warningDialogOpen(localized("main_noHeart_title"), localized("main_noHeart_msg"));
     }
     isLoading = false;
+}
+
+// The count the server answered, when it gives one: a start or reset it had taken already (a
+// second reset with nothing played between) answers "200" again without taking another key.
+bool MainSceneController::takeChargedKeys(GameData& data) {
+    if (data.followServerKeyCount(GamePlayController::getInstance().answeredKeyCount())) return true;
+    return data.removeUserKeyData(GameData::chapterPrice);
 }
 
 void MainSceneController::downloadSelectedBook() {
@@ -278,7 +285,7 @@ void MainSceneController::sendReset(const std::string& type, const std::string& 
             const auto book = GameData::bookMasterData;
             if (code != "200" || !data || !book) return;
             data->addNewActionToAccountData(type, "", GameData::chapterPrice);
-            data->removeUserKeyData(GameData::chapterPrice);
+            takeChargedKeys(*data);
             steps(*data, *book);
             EventCenter::instance().RaiseEvent(EventNames::BookShelfPlayRequested, this, book);
         });

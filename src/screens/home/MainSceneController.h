@@ -1,7 +1,8 @@
 #pragma once
 // The home scene's controller: plays the chapter the dialog asks for, resets a book or a
 // chapter, and asks before the back key quits. Every start of a chapter never started, and
-// every reset, is charged by the server first; the keys are taken here only on its "200".
+// every reset, is charged by the server first; only on its "200" does the local count follow
+// what the server took.
 // A started chapter resumes for free. Then the book's package is fetched and the chapter
 // scene loads.
 #include <any>
@@ -53,6 +54,7 @@ class MainSceneController : public Component {
 
     using ResetSteps = std::function<void(GameData& data, BookShelfData::Book& book)>;
     void startAnswered(const std::string& code);
+    bool takeChargedKeys(GameData& data);
     void sendReset(const std::string& type, const std::string& content, void (MainSceneController::*retry)(),
                    ResetSteps steps);
     void downloadSelectedBook();

@@ -41,6 +41,20 @@ struct CommonAPI {
     }
 };
 
+// The answer of the user-action call: a start or reset also tells the keys it left (decimal
+// text, "" when the server does not say).
+struct UserActionAPI {
+    std::string result;
+    std::string result_code = "0";
+    std::string key_count;
+    template <class V>
+    static void describe(V& v) {
+        v("result", &UserActionAPI::result);
+        v("result_code", &UserActionAPI::result_code);
+        v("key_count", &UserActionAPI::key_count);
+    }
+};
+
 // The answer of the daily and first-login reward calls.
 struct DailyRewardAPI {
     struct Result {
