@@ -71,6 +71,12 @@ void Input::tapNode(const Node& node) {
     renderer_ = &engine_.service<Renderer>();
     tap(renderer_->screenPointOf(node));
 }
+void Input::move(Vec2 p) {
+    queue_.push_back({Event::Kind::pointerMove, p});
+}
+void Input::wheel(float notches) {
+    queue_.push_back({Event::Kind::wheel, {}, Key::other, {}, notches});
+}
 void Input::key(Key k) {
     queue_.push_back({Event::Kind::keyPress, {}, k});
 }
@@ -97,6 +103,7 @@ void Input::runPhase(FramePhase phase) {
     keysThisFrame_.clear();
     pressesThisFrame_.clear();
     textThisFrame_.clear();
+    wheelThisFrame_ = 0;
     renderer_ = &engine_.service<Renderer>();
     if (readsWindow_ && renderer_->hasWindow()) pollWindow();
     // Handlers may queue more events (a test helper, a replay); those wait for the next frame.
@@ -112,6 +119,12 @@ void Input::handle(const Event& e) {
             break;
         case Event::Kind::pointerRelease:
             pointerUp(e.position);
+            break;
+        case Event::Kind::pointerMove:
+            pointerPosition_ = e.position;
+            break;
+        case Event::Kind::wheel:
+            wheelThisFrame_ += e.notches;
             break;
         case Event::Kind::keyPress:
             keyDown(e.keyValue);
@@ -148,6 +161,7 @@ Input::Handler Input::handlerFor(Node* hit) const {
 void Input::pointerDown(Vec2 position) {
     pointerDown_ = true;
     pointerPosition_ = position;
+    pressPosition_ = position;
     pressesThisFrame_.push_back(position);
     Node* hit = hitTest(position);
     pressed_ = handlerFor(hit);

@@ -35,6 +35,10 @@ class Input : public EngineService {
     void tap(Vec2 screenPoint);
     // Taps the middle of the node as it is drawn now.
     void tapNode(const Node& node);
+    // The pointer moves (held or not), as a drag or the mouse does between press and release.
+    void move(Vec2 screenPoint);
+    // The mouse wheel turns by this many notches (positive: away from the player).
+    void wheel(float notches);
     void key(Key key);
     // Text typed on a keyboard (UTF-8), as the window's text input delivers it.
     void type(std::string_view utf8);
@@ -46,6 +50,10 @@ class Input : public EngineService {
     const std::string& textThisFrame() const { return textThisFrame_; }
     bool isPointerDown() const { return pointerDown_; }
     Vec2 pointerPosition() const { return pointerPosition_; }
+    // Where the pointer last went down (it may be up again since).
+    Vec2 pressPosition() const { return pressPosition_; }
+    // Wheel notches turned this frame (positive: away from the player).
+    float wheelThisFrame() const { return wheelThisFrame_; }
     // Where the pointer or a touch went down this frame, in order (for world taps that are
     // tested by hand rather than through handlers).
     const std::vector<Vec2>& pressesThisFrame() const { return pressesThisFrame_; }
@@ -67,10 +75,11 @@ class Input : public EngineService {
 
   private:
     struct Event {
-        enum class Kind { pointerPress, pointerRelease, keyPress, text } kind;
+        enum class Kind { pointerPress, pointerRelease, pointerMove, wheel, keyPress, text } kind;
         Vec2 position;
         Key keyValue = Key::other;
         std::string text{};
+        float notches = 0;
     };
     struct Handler {
         Component* component = nullptr;
@@ -95,6 +104,8 @@ class Input : public EngineService {
     bool pointerDown_ = false;
     bool paused_ = false;
     Vec2 pointerPosition_{};
+    Vec2 pressPosition_{};
+    float wheelThisFrame_ = 0;
     Handler pressed_;
     struct BackListener {
         int id;

@@ -72,6 +72,10 @@ void Input::pollWindow() {
             case SDL_MOUSEMOTION:
                 pointerPosition_ = toScreen(e.motion.windowID, e.motion.x, e.motion.y, screen);
                 break;
+            case SDL_MOUSEWHEEL:
+                wheelThisFrame_ += static_cast<float>(
+                    e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                break;
             case SDL_KEYDOWN:
                 // Held backspace repeats, as it does in any text field.
                 if (!e.key.repeat || e.key.keysym.sym == SDLK_BACKSPACE)

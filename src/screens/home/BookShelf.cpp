@@ -9,6 +9,7 @@
 #include "platform/template/PictureCache.h"
 #include "screens/home/BookShelfContent.h"
 #include "screens/home/MasterArt.h"
+#include "screens/utility/ScrollList.h"
 #include "screens/splash/SplashSceneController.h"
 #include "story/events/EventCenter.h"
 #include "story/events/EventNames.h"
@@ -82,6 +83,7 @@ void BookShelfBanner::SetBanner(const std::vector<BookShelfData::Banner>& list) 
 }
 
 void BookShelfBanner::InvokeBannerAction() {
+    if (endsDrag(node())) return;
     if (bannerIndex < 0 || bannerIndex >= static_cast<int>(banners.size())) return;
     if (banners[bannerIndex].BannerAction) banners[bannerIndex].BannerAction();
 }

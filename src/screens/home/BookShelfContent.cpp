@@ -14,6 +14,7 @@
 #include "screens/ScreenNodes.h"
 #include "screens/home/BookSystemDialog.h"
 #include "screens/home/MasterArt.h"
+#include "screens/utility/ScrollList.h"
 #include "story/events/EventCenter.h"
 #include "story/events/EventNames.h"
 
@@ -45,6 +46,8 @@ void BookShelfContent::SetBookShelfContents(const std::vector<BookShelfData::Cat
     // A catalogue loaded again replaces the rows instead of stacking a second set.
     for (BookShelfCategory* old : categoryObjectList) old->node().destroy();
     categoryObjectList.clear();
+    // The new rows are shown from the top, where the old offset may lie past their end.
+    if (auto* list = node().getComponentInParent<ScrollList>()) list->scrollTo(0);
     PictureCache& pictures = engine().service<PictureCache>();
     for (const BookShelfData::Category& category : categories) {
         Node* row = addFromTemplate(node(), CategoryPrefab);
@@ -104,7 +107,8 @@ void BookShelfBook::SetBook(std::shared_ptr<BookShelfData::Book> book, TextureRe
 }
 
 void BookShelfBook::SelectBook() {
-    if (!bookData || bookData->total_chapter <= 0) return;
+    // Lifting the finger after scrolling the shelf is no tap on the cover under it.
+    if (!bookData || bookData->total_chapter <= 0 || endsDrag(node())) return;
     EventCenter& bus = EventCenter::instance();
     bus.RaiseEvent(EventNames::BookShelfBookSelected, this, bookData);
     bus.RaiseEvent(EventNames::RequestSystemDialog, this, std::string(BookSystemDialog::typeName));

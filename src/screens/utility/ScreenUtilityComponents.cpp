@@ -7,6 +7,7 @@
 #include "screens/utility/EntryAnimations.h"
 #include "screens/utility/FPSLock.h"
 #include "screens/utility/ParticleBurst.h"
+#include "screens/utility/ScrollList.h"
 #include "screens/utility/TouchParticle.h"
 #include "screens/utility/LayoutFitting.h"
 
@@ -138,6 +139,28 @@ Status makeTouchParticle(Node& node, const ComponentSpec& spec, const TemplateCo
     return success();
 }
 
+struct ScrollSettings {
+    std::string content = "content";
+    bool horizontal = false;
+    float endPadding = 0;
+    template <class V>
+    static void describe(V& v) {
+        v("content", &ScrollSettings::content);
+        v("horizontal", &ScrollSettings::horizontal);
+        v("endPadding", &ScrollSettings::endPadding);
+    }
+};
+
+Status makeScrollList(Node& node, const ComponentSpec& spec, const TemplateContext&) {
+    auto s = spec.read<ScrollSettings>();
+    if (!s) return Error{s.error()};
+    auto& list = node.addComponent<ScrollList>();
+    list.contentName = s->content;
+    list.horizontal = s->horizontal;
+    list.endPadding = s->endPadding;
+    return success();
+}
+
 template <class C>
 Status makePlain(Node& node, const ComponentSpec&, const TemplateContext&) {
     node.addComponent<C>();
@@ -152,6 +175,7 @@ void registerScreenUtilityComponents(ComponentRegistry& registry) {
     registry.add("ScaleRectTransformToParent", makeScale);
     registry.add("SetArchoredPositionByAspectRatio", makeRatio);
     registry.add("ScrollviewContent_Reset", makePlain<ScrollviewContent_Reset>);
+    registry.add("ScrollList", makeScrollList);
     registry.add("KeepInScene", makePlain<KeepInScene>);
     registry.add("VersionInfoText", makePlain<VersionInfoText>);
     registry.add("DebugObject", makePlain<DebugObject>);

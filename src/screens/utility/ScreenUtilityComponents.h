@@ -6,6 +6,7 @@
 //   SetArchoredPositionByAspectRatio  settings: [{"position": [x, y], "ratio": w ÷ h}, ...]
 //   ScrollviewContent_Reset, KeepInScene, VersionInfoText, DebugObject, ShowFPS, ScreenCapturer,
 //                              ParticleBurst
+//   ScrollList                 content (the moving child's name), horizontal, endPadding
 //   DestoryOnRandom            percentage
 //   FPSLock                    TargetFPS
 //   TouchParticle              EmitAmount (with a ParticleBurst on the same node)
