@@ -1,7 +1,5 @@
 #include "platform/net/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -9,9 +7,18 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpClientProgress.h"
 
 namespace sl {
+namespace {
+
+// Every curl call goes through it; without it every request fails.
+const CurlLibrary* curl() {
+    return CurlLibrary::get();
+}
+
+}  // namespace
 
 struct HttpClient::Transfer {
     std::uint64_t id = 0;
@@ -27,18 +34,13 @@ struct HttpClient::Transfer {
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headerList) curl_slist_free_all(headerList);
+        if (easy) curl()->easy_cleanup(easy);
+        if (headerList) curl()->slist_free_all(headerList);
         if (file) std::fclose(file);
     }
 };
 
 namespace {
-
-void globalInit() {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!ready) logError("HTTP: curl could not start");
-}
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<HttpClient::Transfer*>(user);
@@ -49,7 +51,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     }
     if (t->response.bodyBytes == 0) {
         curl_off_t length = -1;
-        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        curl()->easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         t->progress->contentLength = length;
     }
     t->response.bodyBytes += n;
@@ -94,32 +96,42 @@ Result<HttpResponse> outcome(HttpClient::Transfer& t, CURLcode code);
 
 class HttpClient::Worker {
   public:
-    Worker() : multi_(curl_multi_init()), thread_([this] { run(); }) {}
+    Worker() {
+        if (!curl()) return;
+        multi_ = curl()->multi_init();
+        thread_ = std::thread([this] { run(); });
+    }
     ~Worker() {
+        if (!curl()) return;
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        curl_multi_wakeup(multi_);
+        curl()->multi_wakeup(multi_);
         thread_.join();
-        for (auto& [id, t] : running_) curl_multi_remove_handle(multi_, t->easy);
+        for (auto& [id, t] : running_) curl()->multi_remove_handle(multi_, t->easy);
         running_.clear();
-        curl_multi_cleanup(multi_);
+        curl()->multi_cleanup(multi_);
     }
 
     void start(std::unique_ptr<Transfer> t) {
         {
             std::lock_guard lock(mutex_);
+            if (!curl()) {
+                finished_.push_back({t->id, Error{"HTTP is unavailable: " + CurlLibrary::failure()}});
+                return;
+            }
             incoming_.push_back(std::move(t));
         }
-        curl_multi_wakeup(multi_);
+        curl()->multi_wakeup(multi_);
     }
     void cancel(std::uint64_t id) {
+        if (!curl()) return;
         {
             std::lock_guard lock(mutex_);
             cancelled_.push_back(id);
         }
-        curl_multi_wakeup(multi_);
+        curl()->multi_wakeup(multi_);
     }
     std::vector<Finished> takeFinished() {
         std::lock_guard lock(mutex_);
@@ -130,9 +142,9 @@ class HttpClient::Worker {
     void run() {
         while (takeRequests()) {
             int active = 0;
-            curl_multi_perform(multi_, &active);
+            curl()->multi_perform(multi_, &active);
             collectFinished();
-            curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
+            curl()->multi_poll(multi_, nullptr, 0, 100, nullptr);
         }
     }
     // Adds new transfers and drops cancelled ones; false once stopping.
@@ -140,14 +152,14 @@ class HttpClient::Worker {
         std::lock_guard lock(mutex_);
         if (stopping_) return false;
         for (auto& t : incoming_) {
-            curl_multi_add_handle(multi_, t->easy);
+            curl()->multi_add_handle(multi_, t->easy);
             running_.emplace(t->id, std::move(t));
         }
         incoming_.clear();
         for (std::uint64_t id : cancelled_) {
             auto it = running_.find(id);
             if (it == running_.end()) continue;
-            curl_multi_remove_handle(multi_, it->second->easy);
+            curl()->multi_remove_handle(multi_, it->second->easy);
             running_.erase(it);
         }
         cancelled_.clear();
@@ -156,13 +168,13 @@ class HttpClient::Worker {
     void collectFinished() {
         std::vector<Finished> done;
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        while (CURLMsg* msg = curl()->multi_info_read(multi_, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             void* idPointer = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &idPointer);
+            curl()->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &idPointer);
             auto it = running_.find(reinterpret_cast<std::uint64_t>(idPointer));
             if (it == running_.end()) continue;
-            curl_multi_remove_handle(multi_, msg->easy_handle);
+            curl()->multi_remove_handle(multi_, msg->easy_handle);
             done.push_back({it->first, outcome(*it->second, msg->data.result)});
             running_.erase(it);
         }
@@ -171,7 +183,7 @@ class HttpClient::Worker {
         for (auto& f : done) finished_.push_back(std::move(f));
     }
 
-    CURLM* multi_;
+    CURLM* multi_ = nullptr;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Transfer>> incoming_;
     std::vector<std::uint64_t> cancelled_;
@@ -183,7 +195,7 @@ class HttpClient::Worker {
 };
 
 HttpClient::HttpClient(Engine& engine) : engine_(engine) {
-    globalInit();
+    if (!curl()) logError("HTTP: {}; no request can be sent", CurlLibrary::failure());
     worker_ = std::make_unique<Worker>();
     engine_.joinPhase(FramePhase::input, *this);
 }
@@ -200,7 +212,13 @@ HttpHandle HttpClient::send(HttpRequest request, HttpCallback done, const void* 
     t->request = std::move(request);
     t->progress = std::make_shared<Progress>();
     t->maxBody = t->request.maxBodyBytes ? t->request.maxBodyBytes : settings_.maxBodyBytes;
-    t->easy = curl_easy_init();
+    if (!curl()) {
+        transfers_.emplace(t->id, Pending{std::move(done), owner, t->progress});
+        HttpHandle handle{t->id};
+        worker_->start(std::move(t));
+        return handle;
+    }
+    t->easy = curl()->easy_init();
     if (!t->request.saveTo.empty()) {
         t->file = std::fopen(t->request.saveTo.string().c_str(), "wb");
         if (!t->file) {
@@ -210,49 +228,49 @@ HttpHandle HttpClient::send(HttpRequest request, HttpCallback done, const void* 
     }
     const HttpTimeouts& limits = t->request.timeouts ? *t->request.timeouts : settings_.timeouts;
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, settings_.userAgent.c_str());
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, millis(limits.connectSeconds));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, millis(limits.totalSeconds));
+    curl()->easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
+    curl()->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl()->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl()->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl()->easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl()->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl()->easy_setopt(e, CURLOPT_USERAGENT, settings_.userAgent.c_str());
+    curl()->easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl()->easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
+    curl()->easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
+    curl()->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl()->easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl()->easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl()->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, millis(limits.connectSeconds));
+    curl()->easy_setopt(e, CURLOPT_TIMEOUT_MS, millis(limits.totalSeconds));
     if (limits.stallSeconds > 0) {
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME,
+        curl()->easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl()->easy_setopt(e, CURLOPT_LOW_SPEED_TIME,
                          std::max(1L, static_cast<long>(limits.stallSeconds)));
     }
-    if (!settings_.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, settings_.caFile.c_str());
+    if (!settings_.caFile.empty()) curl()->easy_setopt(e, CURLOPT_CAINFO, settings_.caFile.c_str());
     if (t->request.method == "POST") {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+        curl()->easy_setopt(e, CURLOPT_POST, 1L);
+        curl()->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(t->request.body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request.body.c_str());
+        curl()->easy_setopt(e, CURLOPT_POSTFIELDS, t->request.body.c_str());
     } else if (t->request.method != "GET") {
-        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t->request.method.c_str());
+        curl()->easy_setopt(e, CURLOPT_CUSTOMREQUEST, t->request.method.c_str());
         if (!t->request.body.empty()) {
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+            curl()->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
                              static_cast<curl_off_t>(t->request.body.size()));
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request.body.c_str());
+            curl()->easy_setopt(e, CURLOPT_POSTFIELDS, t->request.body.c_str());
         }
     }
     for (const auto& [name, value] : t->request.headers)
-        t->headerList = curl_slist_append(t->headerList, (name + ": " + value).c_str());
-    if (t->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(t->id));
+        t->headerList = curl()->slist_append(t->headerList, (name + ": " + value).c_str());
+    if (t->headerList) curl()->easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+    curl()->easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(t->id));
 
     HttpHandle handle{t->id};
     if (t->writeFailed) {
         // Report on the next poll, like every other failure, never inside send().
-        curl_easy_setopt(e, CURLOPT_URL, "");
+        curl()->easy_setopt(e, CURLOPT_URL, "");
     }
     transfers_.emplace(handle.id, Pending{std::move(done), owner, t->progress});
     worker_->start(std::move(t));
@@ -278,8 +296,8 @@ Result<HttpResponse> outcome(HttpClient::Transfer& t, CURLcode code) {
     if (t.tooLarge) return Error{"the reply is larger than " + std::to_string(t.maxBody) + " bytes"};
     if (code == CURLE_OPERATION_TIMEDOUT) return Error{"timed out (" + std::string(t.errorText) + ")"};
     if (code != CURLE_OK)
-        return Error{t.errorText[0] ? std::string(t.errorText) : curl_easy_strerror(code)};
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.response.status);
+        return Error{t.errorText[0] ? std::string(t.errorText) : curl()->easy_strerror(code)};
+    curl()->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.response.status);
     return std::move(t.response);
 }
 
