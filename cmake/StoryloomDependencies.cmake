@@ -18,7 +18,6 @@ find_package(OpenSSL REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(SDL2_image REQUIRED)   # no version: Debian's version file is a placeholder
 find_package(SDL2_ttf REQUIRED)
-find_package(SDL2_mixer REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)   # music streamed from Ogg

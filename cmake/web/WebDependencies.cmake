@@ -1,7 +1,7 @@
 # The browser build's libraries: built by scripts/web/deps into STORYLOOM_WEB_PREFIX from
 # Debian's sources. Each gets the imported target name the native build uses, so the
 # libraries' own CMakeLists stay the same on both toolchains. Archives are named by full
-# path: emcc turns some -l flags (SDL2_mixer) into its downloading ports.
+# path: emcc turns some -l flags (SDL2_image, SDL2_ttf) into its downloading ports.
 set(STORYLOOM_WEB_PREFIX "$ENV{HOME}/.cache/storyloom-web/prefix" CACHE PATH
     "Where scripts/web/deps installed the browser build's libraries")
 set(_web ${STORYLOOM_WEB_PREFIX})
@@ -48,6 +48,4 @@ storyloom_web_library(SDL2::SDL2 ARCHIVES SDL2 INCLUDES ${_web}/include/SDL2)
 storyloom_web_library(SDL2_image::SDL2_image ARCHIVES SDL2_image png16 webpdemux webp z
   INCLUDES ${_web}/include/SDL2)
 storyloom_web_library(SDL2_ttf::SDL2_ttf ARCHIVES SDL2_ttf harfbuzz freetype z
-  INCLUDES ${_web}/include/SDL2)
-storyloom_web_library(SDL2_mixer::SDL2_mixer ARCHIVES SDL2_mixer vorbisfile vorbis ogg
   INCLUDES ${_web}/include/SDL2)

@@ -1,20 +1,9 @@
 #include "platform/audio/AudioClip.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
-
-#include <mutex>
-
+#include "platform/audio/SoundDecoder.h"
 #include "platform/core/portable/Threads.h"
 
 namespace sl {
-namespace {
-
-// Clips decode one at a time: the mixer sets up its decoders lazily and not thread-safely, so
-// two loads at once can find a decoder half set up ("Unrecognized audio format").
-std::mutex decodeLock;
-
-}  // namespace
 
 AudioClip::AudioClip(std::string name, double lengthSeconds, Bytes bytes, bool streamed)
     : name_(std::move(name)),
@@ -31,28 +20,32 @@ void AudioClip::decodeAhead(std::shared_future<bool> deviceOpen) {
     decoding_ = portable::runAsync([bytes = bytes_, deviceOpen] {
                     Decoded d;
                     if (!deviceOpen.get()) return d;
-                    std::lock_guard lock(decodeLock);
-                    d.chunk = Mix_LoadWAV_RW(
-                        SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
-                    if (!d.chunk) d.error = Mix_GetError();
+                    auto decoded = decodeSound(*bytes, ChannelMixer::format());
                     SDL_TLSCleanup();  // the error text SDL keeps for this thread
+                    if (!decoded)
+                        d.error = decoded.error();
+                    else if (decoded->empty())
+                        d.error = "it holds no sound";
+                    else
+                        d.samples = std::make_shared<const std::vector<std::uint8_t>>(
+                            std::move(*decoded));
                     return d;
                 }).share();
 }
 
-Mix_Chunk* AudioClip::chunk(std::string& why) const {
+ChannelMixer::Samples AudioClip::samples(std::string& why) const {
     if (!taken_ && decoding_.valid()) {
         decoded_ = decoding_.get();
         decoding_ = {};
         taken_ = true;
     }
     why = decoded_.error;
-    return decoded_.chunk;
+    return decoded_.samples;
 }
 
 void AudioClip::release() {
     std::string ignored;
-    if (Mix_Chunk* c = chunk(ignored)) Mix_FreeChunk(c);
+    samples(ignored);  // a decoding still at it is waited for
     decoded_ = {};
 }
 

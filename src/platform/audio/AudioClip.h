@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-struct Mix_Chunk;
+#include "platform/audio/ChannelMixer.h"
 
 namespace sl {
 
@@ -31,14 +31,14 @@ class AudioClip {
     const Bytes& bytes() const { return bytes_; }
     // Starts decoding the whole clip on a worker (the device is open).
     void decodeAhead(std::shared_future<bool> deviceOpen);
-    // The decoded sound, waiting for its worker if it is still at it; null when it cannot be
-    // decoded (`why` says) or under the silent driver.
-    Mix_Chunk* chunk(std::string& why) const;
+    // The decoded sound in ChannelMixer::format(), waiting for its worker if it is still at
+    // it; null when it cannot be decoded (`why` says) or under the silent driver.
+    ChannelMixer::Samples samples(std::string& why) const;
     void release();
 
   private:
     struct Decoded {
-        Mix_Chunk* chunk = nullptr;
+        ChannelMixer::Samples samples;
         std::string error;
     };
     std::string name_;

@@ -1,7 +1,6 @@
 #include "platform/audio/AudioDevice.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +36,7 @@ bool isOggVorbis(std::span<const std::uint8_t> bytes) {
 }
 
 int mixVolume(float v) {
-    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * ChannelMixer::maxVolume));
 }
 
 }  // namespace
@@ -63,13 +62,13 @@ bool AudioDevice::open() {
         openedHow_ = fmt::format("no sound device ({})", SDL_GetError());
         return false;
     }
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        openedHow_ = fmt::format("the sound device could not open ({})", Mix_GetError());
+    std::string why;
+    mixer_ = ChannelMixer::open(channelCount, why);
+    if (!mixer_) {
+        openedHow_ = fmt::format("the sound device could not open ({})", why);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(channelCount);
     // SDL picks its sample converters lazily, unguarded; do it here, before clips decode on
     // workers while music streams convert on the main thread.
     SDL_AudioCVT warmUp;
@@ -90,7 +89,7 @@ void AudioDevice::settle(bool wait) {
         return;
     }
     logInfo("Audio: {}", openedHow_);
-    streams_ = std::make_unique<MusicStreams>();
+    streams_ = std::make_unique<MusicStreams>(*mixer_);
     moveWaitingVoices();
 }
 
@@ -125,11 +124,11 @@ AudioDevice::~AudioDevice() {
     if (opening_.valid()) engine_.leavePhase(*this);
     settle(true);
     if (!ready()) return;
-    Mix_HaltChannel(-1);
+    mixer_->haltAll();
     streams_.reset();
     for (auto& weak : live_)
         if (auto clip = weak.lock()) clip->release();
-    Mix_CloseAudio();
+    mixer_.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -200,14 +199,13 @@ int AudioDevice::startOnDevice(const AudioClip& clip, bool loop, float volume) {
             reportOnce(clip.name(), fmt::format("music \"{}\" cannot play: {}", clip.name(), why));
         return slot < 0 ? -1 : channelCount + slot;
     }
-    Mix_Chunk* chunk = clip.chunk(why);
-    if (!chunk) {
+    ChannelMixer::Samples samples = clip.samples(why);
+    if (!samples) {
         reportOnce(clip.name(), fmt::format("clip \"{}\" unreadable: {}", clip.name(), why));
         return -1;
     }
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel >= 0) Mix_Volume(channel, mixVolume(volume));
-    else reportFullChannels(clip);
+    const int channel = mixer_->play(std::move(samples), loop, mixVolume(volume));
+    if (channel < 0) reportFullChannels(clip);
     return channel;
 }
 
@@ -257,7 +255,7 @@ int AudioDevice::channelOf(VoiceId id) const {
 void AudioDevice::stop(VoiceId id) {
     const int c = channelOf(id);
     if (c < 0) return;
-    if (ready()) streamedVoice(c) ? streams_->stop(slotOf(c)) : (void)Mix_HaltChannel(c);
+    if (ready()) streamedVoice(c) ? streams_->stop(slotOf(c)) : mixer_->halt(c);
     voices_[c] = Voice{};
     moved_.erase(id.serial);
 }
@@ -268,7 +266,8 @@ void AudioDevice::setVolume(VoiceId id, float volume) {
     voices_[c].volume = std::clamp(volume, 0.0f, 1.0f);
     if (!ready()) return;
     reportDamagedStreams();
-    streamedVoice(c) ? streams_->setVolume(slotOf(c), volume) : (void)Mix_Volume(c, mixVolume(volume));
+    streamedVoice(c) ? streams_->setVolume(slotOf(c), volume)
+                     : mixer_->setVolume(c, mixVolume(volume));
 }
 
 float AudioDevice::volumeOf(VoiceId id) const {
@@ -279,7 +278,7 @@ float AudioDevice::volumeOf(VoiceId id) const {
 bool AudioDevice::isPlaying(VoiceId id) const {
     const int c = channelOf(id);
     if (c < 0) return false;
-    if (ready()) return streamedVoice(c) ? streams_->playing(slotOf(c)) : Mix_Playing(c) != 0;
+    if (ready()) return streamedVoice(c) ? streams_->playing(slotOf(c)) : mixer_->playing(c);
     return playingSilently(voices_[c]);
 }
 
@@ -296,7 +295,7 @@ void AudioDevice::setPaused(VoiceId id, bool paused) {
         if (streamedVoice(c))
             streams_->setPaused(slotOf(c), paused);
         else
-            paused ? Mix_Pause(c) : Mix_Resume(c);
+            mixer_->setPaused(c, paused);
         return;
     }
     Voice& v = voices_[c];

@@ -1,5 +1,5 @@
 #pragma once
-// The sound service: SDL_mixer on the sound device, with one mixer channel per playing sound
+// The sound service: our ChannelMixer on the sound device, with one channel per playing sound
 // and its own volume, or a silent driver when headless or when no device opens (logged once).
 // The silent driver plays nothing but keeps time: a sound "plays" for its clip's length on
 // the engine's unscaled clock, so the game's logic sees the same thing either way.
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/ChannelMixer.h"
 #include "platform/audio/MusicStreams.h"
 #include "platform/core/Engine.h"
 
@@ -104,6 +105,7 @@ class AudioDevice : public EngineService {
     std::string openedHow_;             // the opener's log line
     bool open_ = false;
     bool opened_ = false;  // the answer is taken
+    std::unique_ptr<ChannelMixer> mixer_;  // made by the opener's thread
     std::unique_ptr<MusicStreams> streams_;
     std::vector<Voice> voices_ = std::vector<Voice>(channelCount + MusicStreams::slotCount);
     std::uint64_t nextSerial_ = 1;

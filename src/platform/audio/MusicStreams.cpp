@@ -1,9 +1,6 @@
 #include "platform/audio/MusicStreams.h"
 
-#include <SDL2/SDL_mixer.h>
-
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisfile.h>
+#include "platform/audio/OggBytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,47 +12,19 @@ namespace {
 // Reads per mix call at most, so a damaged file cannot hold the sound thread.
 constexpr int maxReadsPerMix = 64;
 
-struct Cursor {
-    MusicStreams::Bytes bytes;
-    std::size_t at = 0;
-};
-
-std::size_t readBytes(void* into, std::size_t size, std::size_t count, void* source) {
-    auto* c = static_cast<Cursor*>(source);
-    const std::size_t left = c->bytes->size() - c->at;
-    const std::size_t n = std::min(left, size * count);
-    std::memcpy(into, c->bytes->data() + c->at, n);
-    c->at += n;
-    return size ? n / size : 0;
-}
-
-int seekBytes(void* source, ogg_int64_t offset, int whence) {
-    auto* c = static_cast<Cursor*>(source);
-    const auto size = static_cast<ogg_int64_t>(c->bytes->size());
-    ogg_int64_t to = whence == SEEK_SET   ? offset
-                     : whence == SEEK_CUR ? c->at + offset
-                                          : size + offset;
-    if (to < 0 || to > size) return -1;
-    c->at = static_cast<std::size_t>(to);
-    return 0;
-}
-
-long tellBytes(void* source) {
-    return static_cast<long>(static_cast<Cursor*>(source)->at);
-}
-
 int mixVolume(float v) {
-    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * ChannelMixer::maxVolume));
 }
 
 }  // namespace
 
 struct MusicStreams::Stream {
-    Cursor cursor;
+    Bytes bytes;
+    OggBytes cursor;
     OggVorbis_File file{};
     SDL_AudioStream* convert = nullptr;
     bool loop = false, paused = false;
-    int volume = MIX_MAX_VOLUME;
+    int volume = ChannelMixer::maxVolume;
     bool producedThisPass = false, inputEnded = false, finished = false;
     bool damaged = false, damageTold = false;
 
@@ -90,27 +59,21 @@ struct MusicStreams::Stream {
     }
 };
 
-MusicStreams::MusicStreams() {
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    device_.freq = frequency;
-    device_.format = format;
-    device_.channels = static_cast<Uint8>(channels);
-    Mix_HookMusic(&MusicStreams::mixAll, this);
+MusicStreams::MusicStreams(ChannelMixer& mixer) : mixer_(mixer) {
+    mixer_.setHook(&MusicStreams::mixAll, this);
 }
 
 MusicStreams::~MusicStreams() {
-    Mix_HookMusic(nullptr, nullptr);  // returns once no mix runs
+    mixer_.setHook(nullptr, nullptr);  // returns once no mix runs
     std::lock_guard lock(mutex_);
     for (auto& s : slots_) s.reset();
 }
 
 int MusicStreams::start(const Bytes& bytes, bool loop, float volume, std::string& why) {
     auto stream = std::make_unique<Stream>();
-    stream->cursor.bytes = bytes;
-    const ov_callbacks callbacks{readBytes, seekBytes, nullptr, tellBytes};
-    if (int rc = ov_open_callbacks(&stream->cursor, &stream->file, nullptr, 0, callbacks);
+    stream->bytes = bytes;
+    stream->cursor.bytes = *bytes;
+    if (int rc = ov_open_callbacks(&stream->cursor, &stream->file, nullptr, 0, oggBytesCallbacks);
         rc != 0) {
         std::memset(&stream->file, 0, sizeof stream->file);  // nothing for ov_clear to free
         why = rc == OV_ENOTVORBIS ? "not an Ogg Vorbis file" : "its headers cannot be read";

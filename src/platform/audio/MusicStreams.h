@@ -2,7 +2,7 @@
 // Long Ogg Vorbis clips (music) played straight from their compressed bytes: decoded a few
 // thousand samples at a time on the sound device's thread as they play, instead of whole
 // before the first note (a minute of music is ~10 MB decoded and takes hundreds of ms). Mixed
-// under SDL_mixer's channels through its music hook, each stream at its own volume, so two
+// under the ChannelMixer's channels through its hook, each stream at its own volume, so two
 // tracks can cross-fade. A file that ends early or breaks off plays what it has; one that
 // yields no sound at all stops instead of looping on nothing. Main thread calls only.
 #include <SDL2/SDL.h>
@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/ChannelMixer.h"
+
 namespace sl {
 
 class MusicStreams {
@@ -21,8 +23,8 @@ class MusicStreams {
     static constexpr int slotCount = 4;
     using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
-    // Hooks into the open SDL_mixer device.
-    MusicStreams();
+    // Hooks into the open mixer.
+    explicit MusicStreams(ChannelMixer& mixer);
     ~MusicStreams();
     MusicStreams(const MusicStreams&) = delete;
     MusicStreams& operator=(const MusicStreams&) = delete;
@@ -41,7 +43,8 @@ class MusicStreams {
     static void mixAll(void* self, Uint8* out, int length);
     void mix(Uint8* out, int length);
 
-    SDL_AudioSpec device_{};
+    ChannelMixer& mixer_;
+    SDL_AudioSpec device_ = ChannelMixer::format();
     mutable std::mutex mutex_;
     std::array<std::unique_ptr<Stream>, slotCount> slots_;
     std::vector<Uint8> scratch_;

@@ -12,6 +12,7 @@
 #include "platform/audio/AudioProbe.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTweens.h"
+#include "platform/audio/SoundDecoder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 
@@ -156,6 +157,44 @@ TEST_F(SilentAudioTest, OneShotsOverlapAndStopStopsThem) {
     EXPECT_FALSE(source.isPlaying());
 }
 
+// Clips decode whole into the device's format, whatever their own rate and channels.
+TEST(SoundDecoder, DecodesIntoTheDevicesFormatAtTheClipsLength) {
+    const SDL_AudioSpec device = ChannelMixer::format();
+    const double bytesPerSecond = device.freq * device.channels * 2.0;
+    auto click = fileBytes(sounds + "SFX/click.ogg");
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"mono WAV at 22 kHz", wav(0.5)},
+        {"mono WAV at 48 kHz", wav(0.25, 48000)},
+        {"Ogg Vorbis", click},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto decoded = decodeSound(c.bytes, device);
+        ASSERT_TRUE(decoded) << decoded.error();
+        EXPECT_NEAR(decoded->size() / bytesPerSecond, *probeAudioLength(c.bytes), 0.01);
+    }
+}
+
+TEST(SoundDecoder, DamagedClipsFailOrGiveWhatTheyHave) {
+    const SDL_AudioSpec device = ChannelMixer::format();
+    auto bell = fileBytes(sounds + "SFX/door_bell.ogg");
+    auto whole = decodeSound(bell, device);
+    ASSERT_TRUE(whole);
+    auto cut = bell;
+    cut.resize(cut.size() * 6 / 10);
+    auto part = decodeSound(cut, device);
+    ASSERT_TRUE(part);
+    EXPECT_GT(part->size(), 0u);
+    EXPECT_LT(part->size(), whole->size());
+    auto headless = wav(0.5);
+    headless.resize(20);
+    EXPECT_FALSE(decodeSound(headless, device));
+    EXPECT_FALSE(decodeSound(std::vector<std::uint8_t>(bell.begin(), bell.begin() + 30), device));
+}
+
 // The real mixer on SDL's dummy driver (no sound card needed).
 TEST(DeviceAudio, PlaysAndStopsOnTheMixer) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -242,6 +281,19 @@ TEST_F(DeviceAudioTest, MusicStreamsAndTwoTracksOverlapWhileEffectsPlayFromMemor
     EXPECT_TRUE(device.isPlaying(b));
     device.setPaused(b, true);
     EXPECT_TRUE(device.isPlaying(b));  // paused is not ended
+}
+
+// The dummy driver consumes sound in real time: a short one-shot ends by itself.
+TEST_F(DeviceAudioTest, AOneShotEndsByItselfAndALoopGoesOn) {
+    AudioClipRef shot = device.loadClip("short", wav(0.05));
+    AudioClipRef loop = device.loadClip("loop", wav(0.05, 44100));
+    ASSERT_TRUE(shot && loop);
+    VoiceId once = device.play(*shot, false, 1.0f);
+    VoiceId again = device.play(*loop, true, 1.0f);
+    EXPECT_TRUE(device.isPlaying(once));
+    for (int waited = 0; device.isPlaying(once) && waited < 3000; waited += 10) playFor(10);
+    EXPECT_FALSE(device.isPlaying(once));
+    EXPECT_TRUE(device.isPlaying(again));
 }
 
 TEST_F(DeviceAudioTest, MusicCutShortIsLoggedOnceAndLoopsWhatItHas) {
