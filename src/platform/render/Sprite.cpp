@@ -54,8 +54,36 @@ std::size_t bytesOf(SDL_Texture* texture) {
 
 }  // namespace
 
+// The picture's pixels for reading, wherever they are held: a surface seen through while the
+// texture holding them is locked (for the software renderer, locking copies nothing).
+class Texture::PixelView {
+  public:
+    explicit PixelView(const Texture& texture) : texture_(texture) {
+        if (texture.pixels_) {
+            surface_ = texture.pixels_;
+        } else if (texture.software_ && texture.texture_ &&
+                   SDL_LockTextureToSurface(texture.texture_, nullptr, &surface_) == 0) {
+            locked_ = true;
+            SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+        } else {
+            surface_ = nullptr;
+        }
+    }
+    ~PixelView() {
+        if (locked_) SDL_UnlockTexture(texture_.texture_);
+    }
+    PixelView(const PixelView&) = delete;
+    PixelView& operator=(const PixelView&) = delete;
+    SDL_Surface* get() const { return surface_; }
+
+  private:
+    const Texture& texture_;
+    SDL_Surface* surface_ = nullptr;
+    bool locked_ = false;
+};
+
 Texture::Texture(SDL_Texture* texture, int width, int height, std::string name)
-    : texture_(texture), width_(width), height_(height), name_(std::move(name)) {}
+    : texture_(texture), software_(false), width_(width), height_(height), name_(std::move(name)) {}
 
 Texture::Texture(SDL_Renderer* sdl, SDL_Surface* pixels, std::string name,
                  std::optional<bool> opaque)
@@ -73,7 +101,7 @@ Texture::Texture(SDL_Renderer* sdl, bool software, int width, int height, std::s
                  TextureFeeder* feeder)
     : sdl_(sdl),
       feeder_(feeder),
-      keepsPixels_(software),
+      software_(software),
       width_(width),
       height_(height),
       name_(std::move(name)) {}
@@ -113,7 +141,7 @@ void Texture::install(SDL_Surface* pixels, std::optional<bool> opaque) {
     }
     dropPixels();
     opaque_ = opaque;
-    if (keepsPixels_) {
+    if (software_) {
         pixels_ = pixels;
         SDL_SetSurfaceBlendMode(pixels_, SDL_BLENDMODE_NONE);
         return;
@@ -133,26 +161,32 @@ void Texture::evict() {
 }
 
 bool Texture::opaque() const {
-    if (!opaque_) opaque_ = allOpaque(pixels_);
+    if (!opaque_) opaque_ = allOpaque(PixelView(*this).get());
     return *opaque_;
 }
 
 SDL_Texture* Texture::sdlTexture() const {
-    textureUsed_ = lastDrawn_;  // asked for while drawing
     if (texture_ || !pixels_ || !sdl_ || failed_) return texture_;
-    texture_ = SDL_CreateTextureFromSurface(sdl_, pixels_);
-    if (!texture_) {
+    // The pixels move into the texture, so that they are held once; a streaming texture, so
+    // that copies can still be made from them.
+    SDL_Texture* made = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    if (!made || SDL_UpdateTexture(made, nullptr, pixels_->pixels, pixels_->pitch) != 0) {
+        if (made) SDL_DestroyTexture(made);
         failed_ = true;
         logError("Renderer: texture \"{}\" could not be made: {}", name_, SDL_GetError());
         return nullptr;
     }
+    SDL_FreeSurface(pixels_);
+    pixels_ = nullptr;
+    texture_ = made;
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     return texture_;
 }
 
 SDL_Texture* Texture::scaledCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const {
-    if (!pixels_ || key.w <= 0 || key.h <= 0 || key.srcW <= 0 || key.srcH <= 0) return nullptr;
+    if (!hasPixels() || key.w <= 0 || key.h <= 0 || key.srcW <= 0 || key.srcH <= 0) return nullptr;
     for (ScaledCopy& c : copies_)
         if (c.key == key && c.texture) {
             c.lastUsed = frame;
@@ -168,7 +202,7 @@ SDL_Texture* Texture::scaledCopy(SDL_Renderer* sdl, const CopyKey& key, std::uin
 }
 
 bool Texture::sizeSettled(const CopyKey& key, std::uint64_t frame) const {
-    if (!pixels_) return true;
+    if (!hasPixels()) return true;
     ScaledCopy* same = nullptr;
     bool resized = false;  // drawn at another size in this frame or the one before
     for (ScaledCopy& c : copies_) {
@@ -194,7 +228,7 @@ std::size_t Texture::scaledCopyCount() const {
 }
 
 std::size_t Texture::drawCopyBytes() const {
-    std::size_t bytes = texture_ && pixels_ ? pixelBytes() : 0;
+    std::size_t bytes = 0;
     for (const ScaledCopy& c : copies_) bytes += c.bytes;
     return bytes;
 }
@@ -205,11 +239,6 @@ void Texture::dropIdleCopies(std::uint64_t frame) const {
         if (c.texture) SDL_DestroyTexture(c.texture);
         return true;
     });
-    // Frames are counted from 1 here. A picture drawn from copies needs no texture of its own.
-    if (texture_ && pixels_ && textureUsed_ < frame) {
-        SDL_DestroyTexture(texture_);
-        texture_ = nullptr;
-    }
 }
 
 SDL_Texture* Texture::makeCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const {
@@ -249,10 +278,15 @@ SDL_Texture* Texture::makeCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint6
     if (!scaled) return nullptr;
     SDL_Rect src{key.srcX, key.srcY, key.srcW, key.srcH};
     SDL_Rect dst{0, 0, key.w, key.h};  // SDL_LowerBlit reads both rectangles
+    const PixelView pixels(*this);
+    if (!pixels.get()) {
+        SDL_FreeSurface(scaled);
+        return nullptr;
+    }
     if (key.srcW == key.w && key.srcH == key.h)
-        SDL_LowerBlit(pixels_, &src, scaled, &dst);
+        SDL_LowerBlit(pixels.get(), &src, scaled, &dst);
     else
-        SDL_SoftStretchLinear(pixels_, &src, scaled, nullptr);
+        SDL_SoftStretchLinear(pixels.get(), &src, scaled, nullptr);
     mirror(scaled, key.flipH, key.flipV);
     SDL_Texture* made = SDL_CreateTextureFromSurface(sdl, scaled);
     SDL_FreeSurface(scaled);

@@ -51,9 +51,10 @@ class Texture {
   public:
     // A texture made now (the GPU renderer's).
     Texture(SDL_Texture* texture, int width, int height, std::string name);
-    // The software renderer's: it draws from pixels (ARGB8888, owned), and makes the SDL
-    // texture of the picture at its own size from them on first use only, since many loaded
-    // pictures are drawn scaled or not at all. opaque, when known, saves a scan of the pixels.
+    // The software renderer's: it draws from pixels (ARGB8888, owned). They move into the SDL
+    // texture of the picture at its own size when it is first drawn so, since many loaded
+    // pictures are drawn scaled or not at all; either holds them, never both. opaque, when
+    // known, saves a scan of the pixels.
     Texture(SDL_Renderer* sdl, SDL_Surface* pixels, std::string name,
             std::optional<bool> opaque = std::nullopt);
     // A fed texture of a known size, without pixels until install().
@@ -92,7 +93,8 @@ class Texture {
     // The SDL texture at the picture's own size; made now if not yet (null if it cannot be).
     SDL_Texture* sdlTexture() const;
     void release();
-    bool hasPixels() const { return pixels_ != nullptr; }
+    // Drawn by the software renderer from pixels it can read (see copies below).
+    bool hasPixels() const { return software_ && resident(); }
     // The software renderer blends a picture fast only at its own size and upright, so it
     // draws scaled, mirrored or turned pictures from copies made once as drawn (a turned copy
     // is the size of the turned picture's bounding box). Null without pixels.
@@ -108,12 +110,14 @@ class Texture {
     // turned from its own pixels instead. Noted as drawn so in `frame`.
     bool sizeSettled(const CopyKey& key, std::uint64_t frame) const;
     std::size_t scaledCopyCount() const;
-    // Bytes held besides the pixels: the copies, and the SDL texture at the picture's own
-    // size where it duplicates the kept pixels.
+    // Bytes held besides the pixels: the copies.
     std::size_t drawCopyBytes() const;
     // Lets those go unless drawn in this frame or the one before (they are made again when
     // needed).
     void dropIdleCopies(std::uint64_t frame) const;
+    // Bytes of pixels held for drawing, the picture's own included: what the software
+    // renderer holds for it now.
+    std::size_t heldBytes() const { return (resident() ? pixelBytes() : 0) + drawCopyBytes(); }
 
   private:
     struct ScaledCopy {
@@ -122,18 +126,18 @@ class Texture {
         std::uint64_t lastUsed;
         std::size_t bytes;
     };
+    class PixelView;
     SDL_Texture* makeCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const;
     void makeRoom(std::uint64_t frame) const;
     void dropPixels();
     mutable SDL_Texture* texture_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;  // makes texture_ from pixels_ on first use
     TextureFeeder* feeder_ = nullptr;
-    bool keepsPixels_ = true;  // fed: the software renderer's (else made into texture_)
+    bool software_ = true;  // the software renderer's: pixels in pixels_ or texture_
     mutable std::uint64_t lastDrawn_ = 0;
-    mutable std::uint64_t textureUsed_ = 0;  // the frame (from 1) texture_ was last drawn from
     int width_, height_;
     std::string name_;
-    SDL_Surface* pixels_ = nullptr;
+    mutable SDL_Surface* pixels_ = nullptr;  // until they move into texture_
     mutable std::optional<bool> opaque_;
     mutable bool failed_ = false;  // texture_ could not be made; logged once
     mutable std::vector<ScaledCopy> copies_;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
@@ -104,41 +105,55 @@ std::size_t PictureCache::residentBytes() const {
     std::size_t used = 0;
     for (const auto& [key, entry] : entries_)
         if (TextureRef t = entry.texture.lock(); t && t->resident())
-            used += t->pixelBytes() + t->drawCopyBytes();
+            used += t->heldBytes();
     return used;
+}
+
+PictureCache::Holding PictureCache::holding(const Texture* besides, std::uint64_t rank) const {
+    // Pictures drawn in this frame or the one before are on screen and stay.
+    const std::uint64_t onScreenSince = frameNow();
+    Holding h;
+    for (const auto& [key, entry] : entries_) {
+        TextureRef t = entry.texture.lock();
+        if (!t || t.get() == besides) continue;
+        if (!t->resident()) {
+            if (entry.state == State::queued) h.used += t->pixelBytes();  // on its way in
+            continue;
+        }
+        h.used += t->heldBytes();
+        const std::uint64_t r = rankOf(entry, *t);
+        const bool onScreen = t->lastDrawn() != 0 && t->lastDrawn() >= onScreenSince;
+        if (!onScreen && r < rank) h.movable.emplace_back(r, std::move(t));
+    }
+    std::sort(h.movable.begin(), h.movable.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return h;
+}
+
+std::size_t PictureCache::letGo(Holding& h, std::size_t need) const {
+    std::size_t count = 0;
+    for (; h.used + need > budget_ && count < h.movable.size(); ++count) {
+        const Texture& t = *h.movable[count].second;
+        h.used -= t.heldBytes();
+    }
+    return count;
 }
 
 bool PictureCache::makeRoom(const Texture& texture, std::uint64_t rank, bool evict) {
     const std::size_t need = texture.pixelBytes();
     if (need > budget_) return false;
-    // Pictures drawn in this frame or the one before are on screen and stay.
-    const std::uint64_t onScreenSince = frameNow();
-    std::size_t used = 0;
-    std::vector<std::pair<std::uint64_t, TextureRef>> movable;
-    for (const auto& [key, entry] : entries_) {
-        TextureRef t = entry.texture.lock();
-        if (!t || t.get() == &texture) continue;
-        if (!t->resident()) {
-            if (entry.state == State::queued) used += t->pixelBytes();  // on its way in
-            continue;
-        }
-        used += t->pixelBytes() + t->drawCopyBytes();
-        const std::uint64_t r = rankOf(entry, *t);
-        const bool onScreen = t->lastDrawn() != 0 && t->lastDrawn() >= onScreenSince;
-        if (!onScreen && r < rank) movable.emplace_back(r, std::move(t));
-    }
-    if (used + need <= budget_) return true;
-    std::sort(movable.begin(), movable.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::size_t freed = 0, count = 0;
-    while (used - freed + need > budget_ && count < movable.size()) {
-        const Texture& t = *movable[count++].second;
-        freed += t.pixelBytes() + t.drawCopyBytes();
-    }
-    if (used - freed + need > budget_) return false;
+    Holding h = holding(&texture, rank);
+    const std::size_t count = letGo(h, need);
+    if (h.used + need > budget_) return false;
     if (evict)
-        for (std::size_t i = 0; i < count; ++i) movable[i].second->evict();
+        for (std::size_t i = 0; i < count; ++i) h.movable[i].second->evict();
     return true;
+}
+
+void PictureCache::trim() {
+    Holding h = holding(nullptr, std::numeric_limits<std::uint64_t>::max());
+    const std::size_t count = letGo(h, 0);
+    for (std::size_t i = 0; i < count; ++i) h.movable[i].second->evict();
 }
 
 bool PictureCache::request(Entry& entry, const Texture& texture, std::uint64_t rank,
@@ -239,6 +254,7 @@ void PictureCache::makeReady(const std::vector<TextureRef>& textures) {
 void PictureCache::runPhase(FramePhase phase) {
     if (phase != FramePhase::routines) return;
     collect(false);
+    trim();
     if (entries_.size() > 64 && entries_.size() >= 2 * entriesAfterPrune_) prune();
 }
 

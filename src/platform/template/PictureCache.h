@@ -68,8 +68,21 @@ class PictureCache final : public EngineService, public TextureFeeder {
     TextureRef load(AssetSource& source, const std::string& name);
     std::uint64_t rankOf(const Entry& entry, const Texture& texture) const;
     std::uint64_t frameNow() const;
+    // What the pictures hold, `besides` left out, and those that may go to make room for a
+    // need of `rank` (none on screen), least needed first.
+    struct Holding {
+        std::size_t used = 0;
+        std::vector<std::pair<std::uint64_t, TextureRef>> movable;
+    };
+    Holding holding(const Texture* besides, std::uint64_t rank) const;
+    // How many of the movable must go, first first, for `need` more bytes to fit (all when
+    // they cannot); h.used is what stays.
+    std::size_t letGo(Holding& h, std::size_t need) const;
     // Makes room for `texture` among pictures needed later than `rank`; false when it cannot.
     bool makeRoom(const Texture& texture, std::uint64_t rank, bool evict);
+    // Copies made while drawing ask no room: the frame after them, the least recently shown
+    // pictures go until the budget holds again (or only those on screen are left).
+    void trim();
     // True when it is, or will be, in memory: queued for the workers unless toWorkers is false
     // (the caller decodes it), or refused for the budget (logged once when logRefusal).
     bool request(Entry& entry, const Texture& texture, std::uint64_t rank, bool logRefusal,

@@ -51,6 +51,22 @@ TEST_F(TextureTest, AdoptedSurfaceDrawsLikeCopiedPixels) {
     }
 }
 
+TEST_F(TextureTest, PixelsDrawnAtTheirOwnSizeAreHeldOnceAndStillMakeCopies) {
+    TextureRef drawnFirst = renderer.adoptSurface(argbSurface(pattern, 4, 4), "drawn first");
+    TextureRef scaledOnly = renderer.adoptSurface(argbSurface(pattern, 4, 4), "scaled only");
+    Image& left = image(canvas, "drawn first", drawnFirst, {-200, 0}, {8, 8});
+    engine.runFrame();
+    EXPECT_EQ(drawnFirst->heldBytes(), drawnFirst->pixelBytes());
+    left.node().setSize({200, 200});
+    image(canvas, "scaled only", scaledOnly, {200, 0}, {200, 200});
+    engine.runFrame();
+    EXPECT_EQ(drawnFirst->heldBytes(), scaledOnly->heldBytes());
+    const PixelBuffer shot = renderer.capture();
+    for (int y = -50; y < 50; ++y)
+        for (int x = -50; x < 50; ++x)
+            ASSERT_EQ(shot.at(170 + x, 480 + y), shot.at(370 + x, 480 + y)) << x << "," << y;
+}
+
 TEST(Texture, KeptPastItsRendererTurnsEmpty) {
     TextureRef drawn, neverDrawn;
     {

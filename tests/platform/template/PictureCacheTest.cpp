@@ -113,6 +113,20 @@ TEST_F(PictureCacheTest, TheCopiesAPictureIsDrawnFromCountInTheBudget) {
     EXPECT_TRUE(green->resident());
 }
 
+TEST_F(PictureCacheTest, CopiesMadeWhileDrawingPushOutThePictureShownLongestAgo) {
+    cache.setDrawsWait(false);
+    TextureRef red = picture("red"), green = picture("green");
+    cache.makeReady({red, green});
+    // Both pictures fit, and red with the copy it is drawn from (40 pixels a side), not all.
+    cache.setBudget(3 * onePicture);
+    image(canvas, "shown", red, {0, 0}, {80, 80});
+    engine.runFrames(2);
+    ASSERT_EQ(red->drawCopyBytes(), 40u * 40 * 4);
+    EXPECT_TRUE(red->resident());
+    EXPECT_FALSE(green->resident());
+    EXPECT_LE(cache.residentBytes(), cache.budget());
+}
+
 TEST_F(PictureCacheTest, FetchingAheadStopsAtTheBudgetNearestFirst) {
     cache.setDrawsWait(false);
     cache.setBudget(2 * onePicture);
