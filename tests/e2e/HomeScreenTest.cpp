@@ -299,6 +299,7 @@ TEST_F(HomeScreen, ComingSoonAndCompletedBooksOfferNoPlay) {
     EXPECT_FALSE(game.engine.scenes().find(dialogPath("playButton"))->activeSelf());
     EXPECT_FALSE(game.engine.scenes().find(dialogPath("resetButton"))->activeSelf()) << "nothing released to reset";
     EXPECT_TRUE(game.engine.scenes().find(dialogPath("badges/BookComingSoon"))->activeSelf());
+    EXPECT_FALSE(game.engine.scenes().find(dialogPath("rightButton"))->activeSelf()) << "only more coming soon";
     game.shot("home-dialog-coming-soon");
 
     ASSERT_TRUE(game.press(dialogPath("closeButton")));

@@ -138,9 +138,9 @@ void BookSystemDialog::UpdateToChapterInfo(int32_t chapterID) {
     if (view.tint) tintCover(*view.tint == CoverTint::dim ? color_dim : color_on);
     showLabel(view.status);
     showBadge(storyStatus(*bookData));
-    setArrow(leftButton, chapter > 1);
-    // Past the last chapter there is nothing to page to (the finished book's page included).
-    setArrow(rightButton, chapter < bookData->total_chapter);
+    const PageArrows arrows = pageArrows(*bookData, chapter);
+    setArrow(leftButton, arrows.left);
+    setArrow(rightButton, arrows.right);
     displayingChapterID = chapter;
 }
 

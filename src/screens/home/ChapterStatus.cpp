@@ -1,5 +1,7 @@
 #include "screens/home/ChapterStatus.h"
 
+#include <algorithm>
+
 #include "story/data/GamePlayerStore.h"
 #include "story/data/PlayerDataKeys.h"
 
@@ -37,6 +39,12 @@ StoryCompletationStatus storyStatus(const BookShelfData::Book& book) {
     if (book.released_chapter >= book.total_chapter) return StoryCompletationStatus::FullStory;
     if (book.released_chapter >= 1) return StoryCompletationStatus::InProgress;
     return StoryCompletationStatus::ComingSoon;
+}
+
+PageArrows pageArrows(const BookShelfData::Book& book, int32_t chapter) {
+    const int32_t firstUnreleased = std::min(book.total_chapter, book.released_chapter + 1);
+    const int32_t lastPage = std::max(book.chapter_id, firstUnreleased);
+    return {chapter > 1, chapter < lastPage};
 }
 
 bool chapterHasSavedRow(int32_t bookID, int32_t chapterID) {

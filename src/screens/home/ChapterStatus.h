@@ -38,10 +38,21 @@ struct ChapterView {
     std::optional<CoverTint> tint;          // none: leave the cover as it is
 };
 
+// Which paging arrows lead to a page. The pages run from chapter 1 to the player's current
+// chapter or the first one not yet released, whichever is later: one "coming soon" page says
+// more is on its way, and a row of them would lead nowhere. A finished book's last page is its
+// "book completed" page.
+struct PageArrows {
+    bool left = false;
+    bool right = false;
+    friend bool operator==(const PageArrows&, const PageArrows&) = default;
+};
+
 // `chapter` already raised to 1; `previous` is the chapter shown before (0 = none).
 ChapterView chapterView(const BookShelfData::Book& book, int32_t chapter, int32_t previous,
                         bool currentHasSavedRow);
 StoryCompletationStatus storyStatus(const BookShelfData::Book& book);
+PageArrows pageArrows(const BookShelfData::Book& book, int32_t chapter);
 
 }  // namespace sl
 

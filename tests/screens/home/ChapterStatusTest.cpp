@@ -1,5 +1,5 @@
 // The chapter dialog's decision for a chapter: its label, its buttons and the cover's tint,
-// for every row of the table, and the book's story badge.
+// for every row of the table, its paging arrows, and the book's story badge.
 #include <gtest/gtest.h>
 
 #include "screens/home/ChapterStatus.h"
@@ -55,6 +55,35 @@ INSTANTIATE_TEST_SUITE_P(
         ViewCase{"paged_on_locked", 1, 3, 3, 2, 1, false, LabelStatus::ChapterLocked, none, CoverTint::dim},
         ViewCase{"paged_on_unreleased", 1, 1, 3, 2, 1, false, LabelStatus::ComingSoon, none, CoverTint::dim},
         ViewCase{"paging_further", 1, 3, 3, 3, 2, false, LabelStatus::ChapterLocked, std::nullopt, std::nullopt}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+struct ArrowCase {
+    const char* name;
+    int current, released, total;
+    int chapter;
+    PageArrows arrows;
+};
+
+class ChapterArrows : public ::testing::TestWithParam<ArrowCase> {};
+
+TEST_P(ChapterArrows, LeadOnlyToPagesThatExist) {
+    const ArrowCase& c = GetParam();
+    EXPECT_EQ(pageArrows(book(c.current, c.released, c.total), c.chapter), c.arrows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCase, ChapterArrows,
+    ::testing::Values(
+        ArrowCase{"nothing_released", 1, 0, 3, 1, {false, false}},
+        ArrowCase{"current_coming_soon", 2, 1, 3, 2, {true, false}},
+        ArrowCase{"on_to_the_next_coming_soon", 1, 1, 3, 1, {false, true}},
+        ArrowCase{"one_coming_soon_page", 1, 1, 3, 2, {true, false}},
+        ArrowCase{"on_to_a_locked_chapter", 1, 3, 3, 2, {true, true}},
+        ArrowCase{"the_last_chapter", 1, 3, 3, 3, {true, false}},
+        ArrowCase{"back_at_the_current", 2, 3, 3, 1, {false, true}},
+        ArrowCase{"finished_book", 4, 3, 3, 4, {true, false}},
+        ArrowCase{"back_to_the_finished_page", 4, 3, 3, 3, {true, true}},
+        ArrowCase{"a_single_chapter", 1, 1, 1, 1, {false, false}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(StoryBadge, ComesFromHowMuchIsReleased) {
