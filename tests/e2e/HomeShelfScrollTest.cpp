@@ -4,14 +4,13 @@
 // build folder's screenshots/.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "platform/core/Node.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "screens/utility/ScrollList.h"
 #include "support/GameServerProcess.h"
 #include "support/HomeScreen.h"
+#include "support/LongCatalogue.h"
 #include "support/NodeRects.h"
 #include "support/TempFolder.h"
 
@@ -26,27 +25,6 @@ constexpr Vec2 screen{540, 960};
 
 class HomeShelfScroll : public ::testing::Test {
   protected:
-    // Two more categories, the last with six books: more rows and more covers than fit.
-    void lengthenCatalogue() {
-        server.stop();  // it reads the catalogue again when it starts
-        std::ifstream in(server.dataDir() / "book_list.json");
-        nlohmann::json catalogue = nlohmann::json::parse(in);
-        auto categories = catalogue["category_list"];
-        for (int id : {3, 4}) {
-            nlohmann::json category = categories[0];
-            category["category_id"] = id;
-            const auto books = category["book_list"];
-            category["book_list"] = nlohmann::json::array();
-            for (int copy = 0; copy < 3; ++copy)
-                for (const auto& book : books) category["book_list"].push_back(book);
-            categories.push_back(category);
-        }
-        catalogue["category_list"] = categories;
-        std::ofstream(server.dataDir() / "book_list.json") << catalogue.dump();
-        in.close();
-        server.start();
-    }
-
     // A finger pressed, moved in small steps a frame apart, and lifted.
     static void drag(GameUnderTest& game, Vec2 from, Vec2 to) {
         Input& input = game.engine.service<Input>();
@@ -83,7 +61,7 @@ class HomeShelfScroll : public ::testing::Test {
 };
 
 TEST_F(HomeShelfScroll, EveryBookOfALongCatalogueCanBeReachedAndOpened) {
-    lengthenCatalogue();
+    testing::lengthenCatalogue(server);
     GameUnderTest game(server.address(), folder.path());
     game.start();
     ASSERT_TRUE(game.reachesStory());
@@ -142,7 +120,7 @@ TEST_F(HomeShelfScroll, EveryBookOfALongCatalogueCanBeReachedAndOpened) {
 
 // The mouse wheel scrolls the shelf on the desktop; over a dialog it does not.
 TEST_F(HomeShelfScroll, TheWheelScrollsTheShelfButNotUnderADialog) {
-    lengthenCatalogue();
+    testing::lengthenCatalogue(server);
     GameUnderTest game(server.address(), folder.path());
     game.start();
     ASSERT_TRUE(game.reachesStory());

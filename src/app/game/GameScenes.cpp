@@ -5,8 +5,10 @@
 #include "app/play/Transcript.h"
 #include "characters/BackPressMascot.h"
 #include "characters/BackPressMascotTemplate.h"
+#include "text/boxes/GenericMessageBox.h"
 #include "platform/render/Canvas.h"
 #include "screens/economy/CurrencyBarHandler.h"
+#include "screens/home/ShelfClearBubble.h"
 #include "platform/core/Engine.h"
 #include "state/GameData.h"
 #include "text/markup/TextProcessorLibrary.h"
@@ -67,16 +69,22 @@ void buildSplash(Scene& scene) {
 }
 
 // On the home screen the currency bar's home button has nothing to go back to: the mascot
-// answers it, in the lower right corner, except while a popup is open or the game paused.
+// answers it, in the lower right corner, except while a popup is open or the game paused. Its
+// bubble keeps off the shelf's titles.
 Status addBackPressMascot(Scene& scene) {
     Node* canvas = scene.findInDescendants("MainCanvas");
     if (!canvas) return Error{"the scene has no \"MainCanvas\" for the back-press mascot"};
     Node& corner = canvas->createChild("BackPressMascotCorner");
     corner.setLocalPosition({Canvas::referenceSize.x / 2 - 20, -Canvas::referenceSize.y / 2 + 40});
-    buildBackPressMascot(corner).pressesIgnored = [] {
+    BackPressMascot& mascot = buildBackPressMascot(corner);
+    mascot.pressesIgnored = [] {
         CurrencyBarHandler* bar = CurrencyBarHandler::GetInstance();
         return bar && (bar->IsOpenedPopup || bar->IsPaused);
     };
+    auto& clear = corner.addComponent<ShelfClearBubble>();
+    clear.bubble = &mascot.message->node();
+    clear.shown = mascot.message->node().getComponent<AlphaGroup>();
+    clear.shelf = canvas->find("BookShelfView");
     return success();
 }
 

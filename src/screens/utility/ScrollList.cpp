@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Drawable.h"
 #include "platform/render/Renderer.h"
+#include "screens/utility/BoxMath.h"
 
 namespace sl {
 namespace {
@@ -17,19 +18,6 @@ bool isAncestorOrSelf(const Node& ancestor, const Node* node) {
     for (; node; node = node->parent())
         if (node == &ancestor) return true;
     return false;
-}
-
-void extend(RectF& box, bool& any, Vec2 p) {
-    if (!any) {
-        box = {p.x, p.y, 0, 0};
-        any = true;
-        return;
-    }
-    const float right = std::max(box.x + box.w, p.x), top = std::max(box.y + box.h, p.y);
-    box.x = std::min(box.x, p.x);
-    box.y = std::min(box.y, p.y);
-    box.w = right - box.x;
-    box.h = top - box.y;
 }
 
 }  // namespace
@@ -52,18 +40,13 @@ bool ScrollList::pressBelongsHere(Vec2 screen) {
 
 RectF ScrollList::contentBox() {
     RectF box;
-    bool any = false;
     if (!content_) return box;
     std::vector<Drawable*> drawn;
     content_->getComponentsInChildren(drawn);
     const Affine toWindow = node().worldTransform().inverse();
-    for (const Drawable* d : drawn) {
-        if (!d->enabled() || d->node().isDestroyed()) continue;
-        const Affine m = toWindow * d->node().worldTransform();
-        const RectF r = Drawable::nodeRect(d->node());
-        for (Vec2 corner : {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}})
-            extend(box, any, m.apply(corner));
-    }
+    for (const Drawable* d : drawn)
+        if (d->enabled() && !d->node().isDestroyed())
+            box = unite(box, boxThrough(toWindow * d->node().worldTransform(), Drawable::nodeRect(d->node())));
     return box;
 }
 
