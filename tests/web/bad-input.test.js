@@ -3,7 +3,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { startServer, launchBrowser, screenshotPath } = require('./support/server');
+const { startServer, launchBrowser, openPhonePage, screenshotPath } = require('./support/server');
 const { statusText, tapUntilNewRow, waitFor, waitForFirstLine, keepLog, answerFirstStart } =
   require('./support/page');
 
@@ -15,10 +15,7 @@ test.after(async () => { await server.stop(); });
 async function open(t, { args = [], query = address, prepare } = {}) {
   const browser = await launchBrowser(args);
   t.after(() => browser.close());
-  const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
-  const page = await context.newPage();
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(e.message));
+  const { context, page, problems } = await openPhonePage(browser);
   const log = keepLog(page);
   if (prepare) await prepare(page, context);
   await page.goto(server.url + query);

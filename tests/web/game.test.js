@@ -6,7 +6,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { startServer, launchBrowser, screenshotPath } = require('./support/server');
+const { startSession, screenshotPath } = require('./support/server');
 const { desIds, rowsOf, servedBytes, startFigures, waitFor, waitForFirstLine, tapUntilNewRow, tapUntilRow, keepLog,
         answerFirstStart, setHidden } = require('./support/page');
 
@@ -15,12 +15,7 @@ const secondAnswer = { x: 270, y: 830, row: 100 };  // "I thought the café was 
 const firstAnswerRow = 90;
 
 test('the game plays in the browser', async (t) => {
-  const server = await startServer();
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await server.stop(); });
-  const page = await (await browser.newContext({ viewport: { width: 540, height: 960 } })).newPage();
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(e.message));
+  const { server, page, problems } = await startSession(t);
   const log = keepLog(page);
   let userId;
   let pageBytes;

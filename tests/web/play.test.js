@@ -4,18 +4,13 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { startServer, launchBrowser, screenshotPath } = require('./support/server');
+const { startSession, screenshotPath } = require('./support/server');
 const { desIds, servedBytes, startFigures, waitForFirstLine, tapUntilRow } = require('./support/page');
 
 const chapterAddress = '?package=book_1.en&chapter=1';
 
 test('an author\'s link plays its chapter in the browser', async (t) => {
-  const server = await startServer();
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await server.stop(); });
-  const page = await (await browser.newContext({ viewport: { width: 540, height: 960 } })).newPage();
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(e.message));
+  const { server, page, problems } = await startSession(t);
 
   await t.test('a fresh start shows the first line of chapter 1', async () => {
     await page.goto(server.url + chapterAddress);

@@ -1,6 +1,6 @@
 // A storyloom-server on an ephemeral loopback port serving the browser build, the demo
-// packages and the API, with a data folder of its own; and a headless Chromium (Debian's,
-// driven by playwright-core) to look at it.
+// packages and the API, with a data folder of its own; a headless Chromium (Debian's, driven
+// by playwright-core) to look at it; and the phone-sized page the tests play on.
 'use strict';
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
@@ -63,6 +63,24 @@ function launchBrowser(extraArgs = []) {
   });
 }
 
+// A page the size of a phone's screen, in a context of its own; `problems` gathers the errors
+// the page did not catch.
+async function openPhonePage(browser) {
+  const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  return { context, page, problems };
+}
+
+// A server and a browser with one phone page on it, both closed when the test `t` ends.
+async function startSession(t) {
+  const server = await startServer();
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await server.stop(); });
+  return { server, ...(await openPhonePage(browser)) };
+}
+
 // Screenshots for people to look at, in the build folder.
 function screenshotPath(name) {
   const folder = need('STORYLOOM_SCREENSHOTS');
@@ -70,4 +88,4 @@ function screenshotPath(name) {
   return path.join(folder, `${name}.png`);
 }
 
-module.exports = { startServer, launchBrowser, screenshotPath };
+module.exports = { startServer, launchBrowser, openPhonePage, startSession, screenshotPath };
