@@ -14,6 +14,7 @@
 #include "monetization/IAPPurchaser.h"
 #include "platform/input/Button.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/richtext/RichTextLabel.h"
 #include "platform/services/DesktopServices.h"
 #include "screens/economy/CurrencyBarHandler.h"
 #include "screens/economy/IAPDialogHandler.h"
@@ -131,6 +132,10 @@ TEST_F(EconomyOnline, TooFewKeysOpenTheOffersAndFiveBoughtKeysStartTheChapter) {
     ASSERT_TRUE(g->runUntil([&] { return offers->isShowDialog; }, 10)) << "the server's 104 opens the offers";
     EXPECT_TRUE(find(*g, "NoKeyTextObject")->activeSelf());
     EXPECT_TRUE(find(*g, "ComboOfferObject")->activeSelf()) << "the first shortage shows the combo";
+    // A store that answers has priced every offer by now: no placeholder is left on the popup.
+    auto* combo = find(*g, "ComboOfferObject")->getComponentInChildren<IAPOfferButton>();
+    ASSERT_TRUE(combo && combo->priceText);
+    EXPECT_EQ(combo->priceText->text(), "$2.99");
     g->runUntil([] { return false; }, 0.3);
     g->shot("e2e_offers_on_too_few_keys");
     ASSERT_TRUE(tap(*g, "moreOfferBtn"));
