@@ -180,7 +180,7 @@ TEST(ImageChoice, LargePicturesShrinkUntilNoneCoversAnotherAndAPaidOneShowsItsPr
         stage.runSeconds(0.5);
         for (std::size_t i = 0; i < shown.size(); ++i)
             for (std::size_t j = i + 1; j < shown.size(); ++j)
-                EXPECT_FALSE(testing::overlap(testing::drawnBox(shown[i]->node()),
+                EXPECT_FALSE(overlaps(testing::drawnBox(shown[i]->node()),
                                               testing::drawnBox(shown[j]->node())))
                     << "pictures " << i + 1 << " and " << j + 1;
     }
@@ -308,7 +308,7 @@ TEST(PhoneChat, ATallBubbleIsPushedFarEnoughThatItClearsTheNextSendersPlate) {
     for (std::size_t i = 1; i < shown.size(); ++i) {
         RectF older = testing::drawnBox(shown[i - 1]->node());
         RectF newer = testing::drawnBox(shown[i]->node());
-        EXPECT_FALSE(testing::overlap(older, newer))
+        EXPECT_FALSE(overlaps(older, newer))
             << "bubble " << i << " (tail at " << older.y << ") runs into bubble " << i + 1
             << " (plate up to " << newer.y + newer.h << ")";
     }

@@ -56,6 +56,14 @@ class HomeShelfScroll : public ::testing::Test {
         return content ? content->child(content->childCount() - 1) : nullptr;
     }
 
+    // Plays into chapter 1 and leaves it for home; the shelf's list, or null.
+    static ScrollList* reachShelf(GameUnderTest& game) {
+        game.start();
+        if (!game.reachesStory() || !testing::leaveChapterForHome(game)) return nullptr;
+        Node* view = game.engine.scenes().find(shelfView);
+        return view ? view->getComponent<ScrollList>() : nullptr;
+    }
+
     test::GameServerProcess server{test::GameServerProcess::Content::demoBooks};
     testing::TempFolder folder{"storyloom-e2e-shelf-scroll"};
 };
@@ -63,10 +71,7 @@ class HomeShelfScroll : public ::testing::Test {
 TEST_F(HomeShelfScroll, EveryBookOfALongCatalogueCanBeReachedAndOpened) {
     testing::lengthenCatalogue(server);
     GameUnderTest game(server.address(), folder.path());
-    game.start();
-    ASSERT_TRUE(game.reachesStory());
-    ASSERT_TRUE(testing::leaveChapterForHome(game));
-    auto* shelf = game.engine.scenes().find(shelfView)->getComponent<ScrollList>();
+    ScrollList* shelf = reachShelf(game);
     ASSERT_NE(shelf, nullptr);
     Node* row = lastRow(game);
     ASSERT_NE(row, nullptr);
@@ -122,10 +127,8 @@ TEST_F(HomeShelfScroll, EveryBookOfALongCatalogueCanBeReachedAndOpened) {
 TEST_F(HomeShelfScroll, TheWheelScrollsTheShelfButNotUnderADialog) {
     testing::lengthenCatalogue(server);
     GameUnderTest game(server.address(), folder.path());
-    game.start();
-    ASSERT_TRUE(game.reachesStory());
-    ASSERT_TRUE(testing::leaveChapterForHome(game));
-    auto* shelf = game.engine.scenes().find(shelfView)->getComponent<ScrollList>();
+    ScrollList* shelf = reachShelf(game);
+    ASSERT_NE(shelf, nullptr);
     Input& input = game.engine.service<Input>();
     input.move({270, 600});
     input.wheel(-2);
@@ -145,10 +148,8 @@ TEST_F(HomeShelfScroll, TheWheelScrollsTheShelfButNotUnderADialog) {
 // A short catalogue fits: nothing to scroll.
 TEST_F(HomeShelfScroll, AShelfThatFitsDoesNotMove) {
     GameUnderTest game(server.address(), folder.path());
-    game.start();
-    ASSERT_TRUE(game.reachesStory());
-    ASSERT_TRUE(testing::leaveChapterForHome(game));
-    auto* shelf = game.engine.scenes().find(shelfView)->getComponent<ScrollList>();
+    ScrollList* shelf = reachShelf(game);
+    ASSERT_NE(shelf, nullptr);
     drag(game, {270, 800}, {270, 100});
     EXPECT_FLOAT_EQ(shelf->offset(), 0);
     const Vec2 onRow = middle(onScreen(*lastRow(game)));
