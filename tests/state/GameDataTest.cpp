@@ -88,6 +88,20 @@ TEST_F(GameDataTest, TheFreeKeyPeriodStartsWhenASpendCrossesBelowTheMaximum) {
     EXPECT_EQ(GameData::nextFreeKeyTime, now - 100s + 1800s) << "a running period is left alone";
 }
 
+// A charge's answer may give the server's count: it replaces the one held, starting the
+// free-key period as a spend would; text that is no count changes nothing.
+TEST_F(GameDataTest, TheKeysFollowTheCountTheServerAnswered) {
+    signIn(0, 5);
+    EXPECT_TRUE(data->followServerKeyCount("4"));
+    EXPECT_EQ(data->getUserKey(), 4);
+    EXPECT_EQ(data->loadUserKeyData(), 4);
+    EXPECT_EQ(GameData::nextFreeKeyTime, now + 1800s) << "below the maximum: the period starts";
+    EXPECT_TRUE(data->followServerKeyCount("6"));
+    EXPECT_EQ(data->getUserKey(), 6);
+    for (const char* text : {"", "many", "-1", "3x"}) EXPECT_FALSE(data->followServerKeyCount(text)) << text;
+    EXPECT_EQ(data->getUserKey(), 6);
+}
+
 struct TimerCase {
     const char* name;
     int keys;
