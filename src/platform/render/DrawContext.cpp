@@ -27,6 +27,10 @@ bool axisAligned(const Affine& m) {
 
 DrawContext::DrawContext(Renderer& renderer, SDL_Renderer* sdl) : renderer_(renderer), sdl_(sdl) {}
 
+DrawContext::~DrawContext() {
+    if (scratch_) SDL_DestroyTexture(scratch_);
+}
+
 void DrawContext::beginNode(Node& node, const Affine& transform, float alpha, bool inWorld) {
     if (!clips_.empty()) {
         clips_.clear();
@@ -77,7 +81,10 @@ void DrawContext::drawTexture(const Texture& texture, RectF local, RectF source,
         }
         return;
     }
-    if (texture.hasPixels() && drawTurnedSoftware(texture, local, source, flipX, c)) return;
+    if (texture.hasPixels()) {
+        drawTurnedSoftware(texture, local, source, flipX, c);
+        return;
+    }
     const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
     float u0 = source.x / tw, u1 = (source.x + source.w) / tw;
     const float v0 = source.y / th, v1 = (source.y + source.h) / th;
@@ -92,79 +99,56 @@ void DrawContext::drawTexture(const Texture& texture, RectF local, RectF source,
     drawTriangles(&texture, quad, indices);
 }
 
-bool DrawContext::drawTurnedSoftware(const Texture& texture, RectF local, RectF source, bool flipX,
+void DrawContext::drawTurnedSoftware(const Texture& texture, RectF local, RectF source, bool flipX,
                                      const SDL_Color& c) {
-    // Turned and evenly scaled (a rolled camera): SDL's software triangles leave seams in
-    // large pictures, its rotated copy does not. Sheared placements still go as triangles.
-    const float lenX = std::hypot(transform_.a, transform_.b);
-    const float lenY = std::hypot(transform_.c, transform_.d);
-    const float dot = transform_.a * transform_.c + transform_.b * transform_.d;
-    if (lenX <= 0 || lenY <= 0 || std::abs(dot) > 1e-3f * lenX * lenY ||
-        std::abs(lenX - lenY) > 1e-3f * lenX)
-        return false;
-    const int w = static_cast<int>(std::lround(local.w * lenX));
-    const int h = static_cast<int>(std::lround(local.h * lenY));
-    if (w <= 0 || h <= 0) return true;
-    // Screen y runs down, so an unmirrored placement has a negative determinant.
-    const bool mirrored = (transform_.a * transform_.d - transform_.b * transform_.c > 0) != flipX;
-    // The angle of the picture's x axis on screen, clockwise as SDL counts it.
-    const float angle = radToDeg(std::atan2(mirrored ? -transform_.b : transform_.b,
-                                            mirrored ? -transform_.a : transform_.a));
-    Texture::CopyKey key{static_cast<int>(std::lround(source.x)),
-                         static_cast<int>(std::lround(source.y)),
-                         static_cast<int>(std::lround(source.w)),
-                         static_cast<int>(std::lround(source.h)),
-                         w,
-                         h,
-                         mirrored,
-                         false,
-                         angle};
-    const Vec2 centre = transform_.apply({local.x + local.w * 0.5f, local.y + local.h * 0.5f});
-    if (!texture.sizeSettled(key, renderer_.frameIndex())) {
-        // Turning from frame to frame (a rolling camera): turned as it is drawn, nothing kept.
-        SDL_Texture* own = texture.sdlTexture();
-        if (!own) return true;
-        const SDL_Rect from{key.srcX, key.srcY, key.srcW, key.srcH};
-        const SDL_Rect dst{static_cast<int>(std::lround(centre.x - w * 0.5f)),
-                           static_cast<int>(std::lround(centre.y - h * 0.5f)), w, h};
-        SDL_SetTextureBlendMode(own, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(own, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(own, c.a);
-        SDL_RenderCopyEx(sdl_, own, &from, &dst, angle, nullptr,
-                         mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-        return true;
+    // Local units → source pixels (y down), then screen → local.
+    const float sx = source.w / local.w, sy = source.h / local.h;
+    Affine toSource{flipX ? -sx : sx, 0, 0, -sy, 0, source.y + (local.y + local.h) * sy};
+    toSource.tx = flipX ? source.x + (local.x + local.w) * sx : source.x - local.x * sx;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Vec2 corner :
+         {Vec2{local.x, local.y}, Vec2{local.x + local.w, local.y},
+          Vec2{local.x, local.y + local.h}, Vec2{local.x + local.w, local.y + local.h}}) {
+        const Vec2 p = transform_.apply(corner);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x),
+        y1 = std::max(y1, p.y);
     }
-    SDL_Texture* tex = texture.scaledCopy(sdl_, key, renderer_.frameIndex());
-    if (!tex) return true;
-    int tw = 0, th = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    const SDL_Rect dst{static_cast<int>(std::lround(centre.x - tw * 0.5f)),
-                       static_cast<int>(std::lround(centre.y - th * 0.5f)), tw, th};
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex, c.a);
-    SDL_RenderCopy(sdl_, tex, nullptr, &dst);
-    return true;
+    const int left = static_cast<int>(std::floor(std::max(x0, -1.0f))),
+              top = static_cast<int>(std::floor(std::max(y0, -1.0f)));
+    const PixelRect bounds{left, top, static_cast<int>(std::ceil(std::min(x1, 1e5f))) - left,
+                           static_cast<int>(std::ceil(std::min(y1, 1e5f))) - top};
+    const PixelRect from{
+        static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
+        static_cast<int>(std::lround(source.w)), static_cast<int>(std::lround(source.h))};
+    drawResampled(texture, from, toSource * transform_.inverse(), bounds, false, c);
 }
 
 void DrawContext::drawSoftware(const Texture& texture, const SDL_Rect& src, float x0, float y0,
                                float x1, float y1, bool flipH, bool flipV, const SDL_Color& c) {
-    // Whole pixels, edges rounded, so nine-slice pieces meet without gaps or overlaps.
+    // Whole pixels. Pieces of a picture (nine-slice) have their edges rounded, so that they
+    // meet without gaps or overlaps; a whole picture keeps its size as it moves (a shaking
+    // camera), so that its copy at that size still serves.
     const int left = static_cast<int>(std::lround(x0)), top = static_cast<int>(std::lround(y0));
-    const SDL_Rect dst{left, top, static_cast<int>(std::lround(x1)) - left,
-                       static_cast<int>(std::lround(y1)) - top};
+    const bool whole =
+        src.x == 0 && src.y == 0 && src.w == texture.width() && src.h == texture.height();
+    const SDL_Rect dst{left, top,
+                       static_cast<int>(whole ? std::lround(x1 - x0) : std::lround(x1) - left),
+                       static_cast<int>(whole ? std::lround(y1 - y0) : std::lround(y1) - top)};
     if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
-    SDL_Texture* tex = nullptr;
-    const SDL_Rect* from = &src;
-    const Texture::CopyKey key{src.x, src.y, src.w, src.h, dst.w, dst.h, flipH, flipV};
     const bool scaled = dst.w != src.w || dst.h != src.h || flipH || flipV;
-    if (scaled && !texture.sizeSettled(key, renderer_.frameIndex())) {
-        drawScaledNow(texture, src, dst, flipH, flipV, c);
-        return;
-    }
+    SDL_Texture* tex = nullptr;
     if (scaled) {
+        // A copy at the drawn size pays while the picture stays put at that size; one larger
+        // than a couple of screens (a zoomed background) would cost more than it saves.
+        const Vec2 screen = renderer_.screenSize();
+        const Texture::CopyKey key{src.x, src.y, src.w, src.h, dst.w, dst.h, flipH, flipV};
+        const bool small = static_cast<double>(dst.w) * dst.h <= 2.0 * screen.x * screen.y;
+        if (!small || !texture.sizeSettled(key, renderer_.frameIndex())) {
+            const PixelRect from{src.x, src.y, src.w, src.h}, to{dst.x, dst.y, dst.w, dst.h};
+            drawResampled(texture, from, stretchMap(from, to, flipH, flipV), to, true, c);
+            return;
+        }
         tex = texture.scaledCopy(sdl_, key, renderer_.frameIndex());
-        from = nullptr;
     } else {
         tex = texture.sdlTexture();
     }
@@ -173,23 +157,42 @@ void DrawContext::drawSoftware(const Texture& texture, const SDL_Rect& src, floa
         tex, texture.opaque() && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
-    SDL_RenderCopy(sdl_, tex, from, &dst);
+    SDL_RenderCopy(sdl_, tex, scaled ? nullptr : &src, &dst);
 }
 
-void DrawContext::drawScaledNow(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst,
-                                bool flipH, bool flipV, const SDL_Color& c) {
-    // SDL scales while it draws, clipped to the screen, and keeps nothing afterwards.
-    SDL_Texture* tex = texture.sdlTexture();
-    if (!tex) return;
-    SDL_SetTextureBlendMode(
-        tex, texture.opaque() && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+void DrawContext::drawResampled(const Texture& texture, PixelRect from, const Affine& toSource,
+                                PixelRect bounds, bool fills, const SDL_Color& c) {
+    const Vec2 size = renderer_.screenSize();
+    const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
+    PixelRect area = intersect(bounds, {0, 0, width, height});
+    if (!clips_.empty()) area = intersect(area, clips_.back());
+    if (area.empty() || !texture.hasPixels()) return;
+    SDL_Texture* tex = scratch(width, height);
+    void* pixels = nullptr;
+    int pitch = 0;
+    const SDL_Rect rect{area.x, area.y, area.w, area.h};
+    // Locking waits for the draws already queued from the scratch texture.
+    if (!tex || SDL_LockTexture(tex, &rect, &pixels, &pitch) != 0) return;
+    const PixelRows target{static_cast<std::uint32_t*>(pixels), area.w, area.h, pitch / 4};
+    const Affine fromArea{1, 0, 0, 1, static_cast<float>(area.x), static_cast<float>(area.y)};
+    texture.readPixels([&](const PixelRows& source) {
+        resample(source, from, toSource * fromArea, target, {0, 0, area.w, area.h});
+    });
+    SDL_UnlockTexture(tex);
+    const bool opaque = fills && c.a == 255 && texture.opaque();
+    SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
-    const int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
-    if (flip == 0)
-        SDL_RenderCopy(sdl_, tex, &src, &dst);
-    else
-        SDL_RenderCopyEx(sdl_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopy(sdl_, tex, &rect, &rect);
+}
+
+SDL_Texture* DrawContext::scratch(int width, int height) {
+    if (scratch_ && scratchWidth_ == width && scratchHeight_ == height) return scratch_;
+    if (scratch_) SDL_DestroyTexture(scratch_);
+    scratch_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,
+                                 height);
+    scratchWidth_ = width, scratchHeight_ = height;
+    return scratch_;
 }
 
 void DrawContext::drawTriangles(const Texture* texture, std::span<const DrawVertex> vertices,
@@ -269,15 +272,10 @@ void DrawContext::pushClip(RectF local) {
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
         y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
-    ScreenRect r{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
+    PixelRect r{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
     r.w = static_cast<int>(std::ceil(x1)) - r.x;
     r.h = static_cast<int>(std::ceil(y1)) - r.y;
-    if (!clips_.empty()) {
-        const ScreenRect& o = clips_.back();
-        const int nx0 = std::max(r.x, o.x), ny0 = std::max(r.y, o.y);
-        const int nx1 = std::min(r.x + r.w, o.x + o.w), ny1 = std::min(r.y + r.h, o.y + o.h);
-        r = {nx0, ny0, std::max(0, nx1 - nx0), std::max(0, ny1 - ny0)};
-    }
+    if (!clips_.empty()) r = intersect(r, clips_.back());
     clips_.push_back(r);
     applyClip();
 }
@@ -293,7 +291,7 @@ void DrawContext::applyClip() {
         SDL_RenderSetClipRect(sdl_, nullptr);
         return;
     }
-    const ScreenRect& c = clips_.back();
+    const PixelRect& c = clips_.back();
     // SDL treats an empty clip rectangle as no clipping at all; clip to one pixel off screen.
     SDL_Rect r = c.w > 0 && c.h > 0 ? SDL_Rect{c.x, c.y, c.w, c.h} : SDL_Rect{-2, -2, 1, 1};
     SDL_RenderSetClipRect(sdl_, &r);

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/Resample.h"
 #include "platform/render/Sprite.h"
 
 struct SDL_Color;
 struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace sl {
 
@@ -29,6 +31,9 @@ struct DrawVertex {
 class DrawContext {
   public:
     DrawContext(Renderer& renderer, SDL_Renderer* sdl);
+    ~DrawContext();
+    DrawContext(const DrawContext&) = delete;
+    DrawContext& operator=(const DrawContext&) = delete;
 
     Renderer& renderer() const { return renderer_; }
     Node& node() const { return *node_; }
@@ -67,13 +72,16 @@ class DrawContext {
 
   private:
     void applyClip();
-    bool drawTurnedSoftware(const Texture& texture, RectF local, RectF source, bool flipX,
+    void drawTurnedSoftware(const Texture& texture, RectF local, RectF source, bool flipX,
                             const SDL_Color& c);
     void drawSoftware(const Texture& texture, const SDL_Rect& src, float x0, float y0, float x1,
                       float y1, bool flipH, bool flipV, const SDL_Color& c);
-    // A picture whose size changes every frame, scaled by SDL as it is drawn.
-    void drawScaledNow(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst,
-                       bool flipH, bool flipV, const SDL_Color& c);
+    // Samples the picture for the pixels of `bounds` that show (see Resample.h) into a
+    // screen-sized scratch texture and blends them from there; `fills`: every pixel of bounds
+    // is the picture's.
+    void drawResampled(const Texture& texture, PixelRect from, const Affine& toSource,
+                       PixelRect bounds, bool fills, const SDL_Color& c);
+    SDL_Texture* scratch(int width, int height);
 
     Renderer& renderer_;
     SDL_Renderer* sdl_;
@@ -81,10 +89,9 @@ class DrawContext {
     Affine transform_;
     float alpha_ = 1;
     bool inWorld_ = false;
-    struct ScreenRect {
-        int x, y, w, h;
-    };
-    std::vector<ScreenRect> clips_;
+    std::vector<PixelRect> clips_;
+    SDL_Texture* scratch_ = nullptr;
+    int scratchWidth_ = 0, scratchHeight_ = 0;
     std::vector<float> scratchXY_;
     std::vector<int> scratchColors_;
     std::vector<float> scratchUV_;

@@ -23,27 +23,13 @@ bool allOpaque(SDL_Surface* s) {
     return true;
 }
 
-void mirror(SDL_Surface* s, bool flipH, bool flipV) {
-    auto* base = static_cast<Uint8*>(s->pixels);
-    if (flipH)
-        for (int y = 0; y < s->h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(base + y * s->pitch);
-            std::reverse(row, row + s->w);
-        }
-    if (flipV)
-        for (int top = 0, bottom = s->h - 1; top < bottom; ++top, --bottom)
-            std::swap_ranges(base + top * s->pitch, base + top * s->pitch + s->w * 4,
-                             base + bottom * s->pitch);
-}
-
 // Enough for a few nine-sliced bubbles of one picture at a few sizes.
 constexpr std::size_t maxCopies = 48;
 
-// The same part of the picture, mirrored the same way, upright or turned alike: drawn at
-// another size or angle, it is changing.
+// The same part of the picture, mirrored the same way: drawn at another size, it is changing.
 bool sameRegion(const Texture::CopyKey& a, const Texture::CopyKey& b) {
     return a.srcX == b.srcX && a.srcY == b.srcY && a.srcW == b.srcW && a.srcH == b.srcH &&
-           a.flipH == b.flipH && a.flipV == b.flipV && (a.angle == 0) == (b.angle == 0);
+           a.flipH == b.flipH && a.flipV == b.flipV;
 }
 
 std::size_t bytesOf(SDL_Texture* texture) {
@@ -75,6 +61,12 @@ class Texture::PixelView {
     PixelView(const PixelView&) = delete;
     PixelView& operator=(const PixelView&) = delete;
     SDL_Surface* get() const { return surface_; }
+    // None without pixels.
+    PixelRows rows() const {
+        if (!surface_) return {};
+        return {static_cast<std::uint32_t*>(surface_->pixels), surface_->w, surface_->h,
+                surface_->pitch / 4};
+    }
 
   private:
     const Texture& texture_;
@@ -185,6 +177,11 @@ SDL_Texture* Texture::sdlTexture() const {
     return texture_;
 }
 
+void Texture::readPixels(const std::function<void(const PixelRows&)>& use) const {
+    const PixelView view(*this);
+    if (view.get()) use(view.rows());
+}
+
 SDL_Texture* Texture::scaledCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const {
     if (!hasPixels() || key.w <= 0 || key.h <= 0 || key.srcW <= 0 || key.srcH <= 0) return nullptr;
     for (ScaledCopy& c : copies_)
@@ -192,9 +189,8 @@ SDL_Texture* Texture::scaledCopy(SDL_Renderer* sdl, const CopyKey& key, std::uin
             c.lastUsed = frame;
             return c.texture;
         }
-    SDL_Texture* made = makeCopy(sdl, key, frame);
+    SDL_Texture* made = makeCopy(sdl, key);
     if (!made) return nullptr;
-    SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);  // smooth when turned
     std::erase_if(copies_, [&key](const ScaledCopy& c) { return c.key == key; });
     makeRoom(frame);
     copies_.push_back({key, made, frame, bytesOf(made)});
@@ -223,8 +219,8 @@ bool Texture::sizeSettled(const CopyKey& key, std::uint64_t frame) const {
 }
 
 std::size_t Texture::scaledCopyCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(copies_.begin(), copies_.end(), [](const ScaledCopy& c) { return c.texture; }));
+    return static_cast<std::size_t>(std::count_if(copies_.begin(), copies_.end(),
+                                                  [](const ScaledCopy& c) { return c.texture; }));
 }
 
 std::size_t Texture::drawCopyBytes() const {
@@ -241,55 +237,21 @@ void Texture::dropIdleCopies(std::uint64_t frame) const {
     });
 }
 
-SDL_Texture* Texture::makeCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const {
-    if (key.angle != 0) {
-        // Turned once through a target texture by SDL's own rotation, from the upright copy.
-        CopyKey upright = key;
-        upright.angle = 0;
-        SDL_Texture* source = scaledCopy(sdl, upright, frame);
-        if (!source) return nullptr;
-        const double r = degToRad(key.angle);
-        const double cs = std::abs(std::cos(r)), sn = std::abs(std::sin(r));
-        const int w = static_cast<int>(std::ceil(key.w * cs + key.h * sn));
-        const int h = static_cast<int>(std::ceil(key.w * sn + key.h * cs));
-        SDL_Texture* target =
-            SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!target) return nullptr;
-        SDL_Texture* previous = SDL_GetRenderTarget(sdl);
-        SDL_Rect clip{};
-        const bool clipped = SDL_RenderIsClipEnabled(sdl);
-        SDL_RenderGetClipRect(sdl, &clip);
-        SDL_SetRenderTarget(sdl, target);
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
-        SDL_RenderClear(sdl);
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(source, 255, 255, 255);
-        SDL_SetTextureAlphaMod(source, 255);
-        const SDL_FRect dst{(w - key.w) * 0.5f, (h - key.h) * 0.5f, static_cast<float>(key.w),
-                            static_cast<float>(key.h)};
-        SDL_RenderCopyExF(sdl, source, nullptr, &dst, key.angle, nullptr, SDL_FLIP_NONE);
-        SDL_SetRenderTarget(sdl, previous);
-        SDL_RenderSetClipRect(sdl, clipped ? &clip : nullptr);
-        SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
-        return target;
-    }
-    SDL_Surface* scaled =
-        SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!scaled) return nullptr;
-    SDL_Rect src{key.srcX, key.srcY, key.srcW, key.srcH};
-    SDL_Rect dst{0, 0, key.w, key.h};  // SDL_LowerBlit reads both rectangles
-    const PixelView pixels(*this);
-    if (!pixels.get()) {
-        SDL_FreeSurface(scaled);
+SDL_Texture* Texture::makeCopy(SDL_Renderer* sdl, const CopyKey& key) const {
+    // Sampled straight into the texture's own pixels, as the picture is drawn without a copy.
+    SDL_Texture* made =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, key.w, key.h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!made || SDL_LockTexture(made, nullptr, &pixels, &pitch) != 0) {
+        if (made) SDL_DestroyTexture(made);
         return nullptr;
     }
-    if (key.srcW == key.w && key.srcH == key.h)
-        SDL_LowerBlit(pixels.get(), &src, scaled, &dst);
-    else
-        SDL_SoftStretchLinear(pixels.get(), &src, scaled, nullptr);
-    mirror(scaled, key.flipH, key.flipV);
-    SDL_Texture* made = SDL_CreateTextureFromSurface(sdl, scaled);
-    SDL_FreeSurface(scaled);
+    const PixelView source(*this);
+    const PixelRect from{key.srcX, key.srcY, key.srcW, key.srcH}, to{0, 0, key.w, key.h};
+    resample(source.rows(), from, stretchMap(from, to, key.flipH, key.flipV),
+             {static_cast<std::uint32_t*>(pixels), key.w, key.h, pitch / 4}, to);
+    SDL_UnlockTexture(made);
     return made;
 }
 

@@ -2,12 +2,14 @@
 // Pictures as the drawing code sees them: a texture (opaque, owned by the renderer), and a
 // sprite, which is a rectangle of a texture with nine-slice borders and a pivot.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/Resample.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -95,19 +97,20 @@ class Texture {
     void release();
     // Drawn by the software renderer from pixels it can read (see copies below).
     bool hasPixels() const { return software_ && resident(); }
+    // Calls `use` with the pixels for reading, wherever they are held (not without pixels).
+    void readPixels(const std::function<void(const PixelRows&)>& use) const;
     // The software renderer blends a picture fast only at its own size and upright, so it
-    // draws scaled, mirrored or turned pictures from copies made once as drawn (a turned copy
-    // is the size of the turned picture's bounding box). Null without pixels.
+    // draws a scaled or mirrored picture from a copy made once at the size drawn.
     struct CopyKey {
         int srcX = 0, srcY = 0, srcW = 0, srcH = 0, w = 0, h = 0;
         bool flipH = false, flipV = false;
-        float angle = 0;  // degrees clockwise on screen
         friend bool operator==(const CopyKey&, const CopyKey&) = default;
     };
+    // Null without pixels.
     SDL_Texture* scaledCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const;
-    // False while the picture is drawn at a new size or angle every frame (a zoom, a rolling
-    // camera): a copy per size would be made and dropped each frame, so it is drawn scaled or
-    // turned from its own pixels instead. Noted as drawn so in `frame`.
+    // False while the picture is drawn at a new size every frame (a zoom): a copy per size
+    // would be made and dropped each frame, so it is sampled as drawn instead. Noted as drawn
+    // so in `frame`.
     bool sizeSettled(const CopyKey& key, std::uint64_t frame) const;
     std::size_t scaledCopyCount() const;
     // Bytes held besides the pixels: the copies.
@@ -127,7 +130,7 @@ class Texture {
         std::size_t bytes;
     };
     class PixelView;
-    SDL_Texture* makeCopy(SDL_Renderer* sdl, const CopyKey& key, std::uint64_t frame) const;
+    SDL_Texture* makeCopy(SDL_Renderer* sdl, const CopyKey& key) const;
     void makeRoom(std::uint64_t frame) const;
     void dropPixels();
     mutable SDL_Texture* texture_ = nullptr;

@@ -61,7 +61,7 @@ TEST_F(CameraTest, ZoomingScalesAsItDrawsAndKeepsOneCopyOnceStill) {
     scene().createNode("bg").addComponent<Image>(Sprite(background));
     engine.runFrame();
     for (int i = 1; i < 40; ++i) {
-        camera.setOrthographicSize(5.12f - 0.05f * static_cast<float>(i));
+        camera.setOrthographicSize(5.12f + 0.05f * static_cast<float>(i));
         engine.runFrame();
         EXPECT_LE(background->scaledCopyCount(), 1u) << "frame " << i;
         EXPECT_TRUE(near(renderer.capture().at(270, 480), {0x33, 0x66, 0x99, 255}));
@@ -71,12 +71,61 @@ TEST_F(CameraTest, ZoomingScalesAsItDrawsAndKeepsOneCopyOnceStill) {
     Node& corner = scene().createNode("blink");
     corner.setLocalPosition({3, 3});
     Image& blink = corner.addComponent<Image>(Sprite(solid(0xFFFFFFFF, 4, 4)));
-    for (float alpha : {0.5f, 1.0f}) {
-        blink.setAlpha(alpha);
-        engine.runFrame();
-    }
+    auto blinkTwice = [&] {
+        for (float alpha : {0.5f, 1.0f}) {
+            blink.setAlpha(alpha);
+            engine.runFrame();
+        }
+    };
+    blinkTwice();
     EXPECT_EQ(background->scaledCopyCount(), 1u);
     EXPECT_TRUE(near(renderer.capture().at(270, 480), {0x33, 0x66, 0x99, 255}));
+    // Zoomed in far, a copy would hold many screens of pixels that never show: none is made.
+    camera.setOrthographicSize(1.5f);
+    blinkTwice();
+    EXPECT_EQ(background->scaledCopyCount(), 0u);
+    EXPECT_TRUE(near(renderer.capture().at(270, 480), {0x33, 0x66, 0x99, 255}));
+}
+
+TEST_F(CameraTest, APictureDrawsTheSameFromItsCopyAsSampledAsItZooms) {
+    // A patterned picture, so that any shift or blend of its pixels shows.
+    std::vector<std::uint32_t> pattern(256 * 256);
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = static_cast<std::uint32_t>(i * 2654435761u) | 0xFFu;
+    TextureRef picture = renderer.createTexture(256, 256, pattern);
+    scene().createNode("picture").addComponent<Image>(Sprite(picture));
+    Image& blink = scene().createNode("blink").addComponent<Image>(Sprite(solid(0xFFFFFFFF, 4, 4)));
+    blink.node().setLocalPosition({2.5f, 4.5f});
+    for (float size : {4.0f, 3.6f, 3.3f}) {  // a new size each frame: sampled as drawn
+        camera.setOrthographicSize(size);
+        engine.runFrame();
+    }
+    ASSERT_EQ(picture->scaledCopyCount(), 0u);
+    const PixelBuffer sampled = renderer.capture();
+    blink.setAlpha(0.5f);  // the same size again: drawn from a copy made now
+    engine.runFrame();
+    ASSERT_EQ(picture->scaledCopyCount(), 1u);
+    const PixelBuffer copied = renderer.capture();
+    for (int y = 300; y < 660; y += 3)
+        for (int x = 100; x < 440; x += 3)
+            ASSERT_TRUE(near(copied.at(x, y), sampled.at(x, y), 1)) << x << "," << y;
+}
+
+TEST_F(CameraTest, APictureKeepsItsSizeAsTheCameraShakes) {
+    square({0, 0});
+    auto widthOnScreen = [&] {
+        engine.runFrame();
+        const PixelBuffer shot = renderer.capture();
+        int n = 0;
+        for (int x = 0; x < 540; ++x) n += near(shot.at(x, 480), white, 60) ? 1 : 0;
+        return n;
+    };
+    const int width = widthOnScreen();
+    for (int i = 1; i < 12; ++i) {
+        // Shifts of a tenth of a pixel (93.75 a unit), as a shake moves the camera.
+        cameraNode.setLocalPosition({static_cast<float>(i) * 0.1f / 93.75f, 0});
+        EXPECT_EQ(widthOnScreen(), width) << i;
+    }
 }
 
 TEST_F(CameraTest, ARollingCameraTurnsPicturesAsItDrawsThem) {
