@@ -9,6 +9,7 @@
 #include "platform/input/Button.h"
 #include "platform/richtext/RichTextLabel.h"
 #include "platform/services/Analytics.h"
+#include "screens/ToastText.h"
 #include "screens/system/BusListening.h"
 #include "story/events/EventCenter.h"
 #include "story/events/EventNames.h"
@@ -77,6 +78,12 @@ void IAPOfferButton::showPrice() {
 
 void IAPOfferButton::Purchase() {
     if (!enabled || !iapOffer) return;
+    // A store that never started (no receipt secret, no store on this platform) would take the
+    // tap in silence: the player is told instead.
+    if (IAPPurchaser* purchaser = IAPPurchaser::instance(); !purchaser || !purchaser->IsInitialized()) {
+        if (ToastText* toast = ToastText::Instance()) toast->ShowText_Localizated("store_unavailable");
+        return;
+    }
     iapOffer->DoPurchase();
     if (isPromotional) Analytics::send("purchase_promotional", {{"product", iapOffer->IAPID}});
 }

@@ -5,6 +5,7 @@
 
 #include "monetization/IAPPurchaser.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "screens/ScreenNodes.h"
 #include "screens/economy/CurrencyBarHandler.h"
 #include "screens/economy/IAPDialogHandler.h"
 #include "screens/economy/IAPOfferButton.h"
@@ -136,6 +137,25 @@ TEST_F(OffersTest, WhileAPurchaseRunsTheOfferButtonsAndTheBarDoNothing) {
     bar->homeBtn();
     seconds(0.5);
     EXPECT_TRUE(IAPDialogHandler::instanceOrNull()->isShowIAPDialog()) << "the bar's buttons did nothing";
+}
+
+// A store that could not start (here: no receipt secret) answers a tapped offer with a toast,
+// and nothing is bought.
+TEST_F(OffersTest, AnOfferTappedWhileTheStoreIsDownSaysSo) {
+    SandboxStoreSettings down;
+    down.pendingFile = folder_ / "pending-down.json";
+    store = &engine.setService(std::make_unique<SandboxStore>(engine, down, std::make_unique<AutoPurchaseSheet>()));
+    IAPPurchaser::setStore(store);
+    startPurchaser();
+    ASSERT_FALSE(IAPPurchaser::instance()->IsInitialized());
+    bar->iapBtn();
+    seconds(1);
+    press("offer_5keys");
+    seconds(0.6);
+    EXPECT_EQ(childText(node("ToastText"), "label"), localized("store_unavailable"));
+    shot("economy_store_unavailable");
+    EXPECT_TRUE(store->pendingPurchases().empty());
+    EXPECT_FALSE(IAPPurchaser::instance()->purchaseInProgress());
 }
 
 // Restore hands the store's pending purchases over again; one already being sent is not sent
