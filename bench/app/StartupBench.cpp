@@ -11,7 +11,8 @@
 //               holds 60 frames a second, took over 16 ms while pictures decode on workers
 // Windowed figures need a display (run under xvfb-run -a). With --benchmark_min_time (the
 // CTest smoke run) only a short headless start is measured. `--trace [RUNS]` prints instead
-// where the headless start's milliseconds go, step by step.
+// where the headless start's milliseconds go, step by step; `--memory` only the headless peaks;
+// `--long-chapter DIR` writes the 5,000-row package there, for profiling its play.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,6 +29,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/play/PlayDirector.h"
@@ -41,6 +43,7 @@
 #include "platform/package/PackageWriter.h"
 #include "platform/prefs/UserDataFolder.h"
 #include "platform/render/Renderer.h"
+#include "platform/template/PictureCache.h"
 #include "story/interpreter/DialogController.h"
 #include "story/script/ChapterScript.h"
 
@@ -105,9 +108,26 @@ void startPlatform(Engine& engine, bool windowed) {
     engine.service<Input>();
 }
 
+// Every picture given to the workers is decoded and collected before the next frame, so that
+// what the cache holds at each frame does not depend on how the workers' timing falls.
+void settleDecodes(Engine& engine) {
+    PictureCache& cache = engine.service<PictureCache>();
+    while (cache.decoding() > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        cache.runPhase(FramePhase::routines);
+    }
+}
+
+struct Play {
+    bool windowed = false;
+    bool toTheEnd = false;
+    bool settled = false;  // settleDecodes after every frame
+};
+
 // Plays chapter 1 of the package: until its first row is on screen, or to its end (at most
 // maxFrames frames).
-Measured measurePlay(const fs::path& package, bool windowed, bool toTheEnd, int maxFrames) {
+Measured measurePlay(const fs::path& package, Play how, int maxFrames) {
+    const bool windowed = how.windowed, toTheEnd = how.toTheEnd;
     Measured m;
     auto phase = [&m](std::string_view name) { m.phases.emplace_back(name, monotonicNs()); };
     m.phases.emplace_back("process start, linking, static set-up", mainEnteredNs);
@@ -137,6 +157,7 @@ Measured measurePlay(const fs::path& package, bool windowed, bool toTheEnd, int 
         const std::int64_t start = monotonicNs();
         engine.runFrame();
         ++m.frames;
+        if (how.settled) settleDecodes(engine);
         const std::int64_t waited =
             static_cast<std::int64_t>(engine.service<Renderer>().paceWaitMs()) * 1'000'000;
         if (monotonicNs() - start - waited > 16'000'000) ++m.slowFrames;
@@ -205,13 +226,15 @@ int runChild(const std::string& mode, const std::string& out, const std::string&
     if (mode == "floor")
         m = measureFloor();
     else if (mode == "windowed")
-        m = measurePlay(package, true, false, maxFrames);
+        m = measurePlay(package, {.windowed = true}, maxFrames);
     else if (mode == "headless")
-        m = measurePlay(package, false, false, maxFrames);
+        m = measurePlay(package, {}, maxFrames);
     else if (mode == "windowed-end")
-        m = measurePlay(package, true, true, maxFrames);
+        m = measurePlay(package, {.windowed = true, .toTheEnd = true}, maxFrames);
     else if (mode == "headless-end")
-        m = measurePlay(package, false, true, maxFrames);
+        m = measurePlay(package, {.toTheEnd = true}, maxFrames);
+    else if (mode == "headless-settled")
+        m = measurePlay(package, {.toTheEnd = true, .settled = true}, maxFrames);
     std::ofstream file(out);
     file << m.doneNs << ' ' << m.peak << ' ' << m.frames << ' ' << m.slowFrames << '\n';
     for (const auto& [name, ns] : m.phases) file << ns << ' ' << name << '\n';
@@ -321,6 +344,38 @@ int runTrace(const std::string& self, int times) {
     return 0;
 }
 
+// Chapter 1 played to its end headless; then, for a fair comparison, chapter 1 and a 5,000-row
+// chapter made of its rows, each played for as many frames with the pictures settled every
+// frame (settleDecodes): the same pictures held at the same frames, so what differs is what
+// the longer script itself costs.
+void headlessMemory(const std::string& self) {
+    const fs::path book = packagesDir() / "book_1.en";
+    // Peaks vary with how the workers' decoding falls against the budget's evictions.
+    const int peakRuns = 5;
+    const Run ch1 = median(self, "headless-end", book, peakRuns, 1'000'000, true);
+    char goal[128];
+    std::snprintf(goal, sizeof goal, "goal <= 100 MiB (%d frames; runs %.1f-%.1f)", ch1.frames,
+                  ch1.lowMiB, ch1.highMiB);
+    row("peak memory, chapter 1 headless", ch1, "MiB", ch1.peakMiB, goal);
+
+    fs::path folder = fs::temp_directory_path() / ("sl-startup-book-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::size_t longText = 0;
+    const fs::path longBook = makeLongChapter(5000, folder, longText);
+    const int frames = std::max(ch1.frames, 1);
+    const Run settled = median(self, "headless-settled", book, peakRuns, frames, true);
+    const Run longRun = median(self, "headless-settled", longBook, peakRuns, frames, true);
+    fs::remove_all(folder);
+    std::snprintf(goal, sizeof goal, "pictures settled each frame (runs %.1f-%.1f)",
+                  settled.lowMiB, settled.highMiB);
+    row("peak memory, chapter 1 headless, settled", settled, "MiB", settled.peakMiB, goal);
+    std::snprintf(goal, sizeof goal,
+                  "goal within 10%% of chapter 1: %+.1f%% (script %.1f MB; runs %.1f-%.1f)",
+                  settled.peakMiB > 0 ? (longRun.peakMiB / settled.peakMiB - 1) * 100 : 0.0,
+                  static_cast<double>(longText) / 1e6, longRun.lowMiB, longRun.highMiB);
+    row("peak memory, 5,000-row chapter headless", longRun, "MiB", longRun.peakMiB, goal);
+}
+
 int runAll(const std::string& self, bool smoke) {
     const fs::path book = packagesDir() / "book_1.en";
     const bool display = std::getenv("DISPLAY") != nullptr;
@@ -332,8 +387,6 @@ int runAll(const std::string& self, bool smoke) {
         return headless.ok ? 0 : 1;
     }
     const int times = 5;
-    // Peaks vary with how the workers' decoding falls against the budget's evictions.
-    const int peakRuns = 5;
     Run floor, windowed;
     if (display) {
         floor = median(self, "floor", book, times);
@@ -352,15 +405,6 @@ int runAll(const std::string& self, bool smoke) {
     row("first row on screen, headless", headless, "ms", headless.ms, "goal <= 60 ms");
 
     std::printf("\n");
-    const Run ch1 = median(self, "headless-end", book, peakRuns, 1'000'000, true);
-    fs::path folder = fs::temp_directory_path() / ("sl-startup-book-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    std::size_t longText = 0;
-    const fs::path longBook = makeLongChapter(5000, folder, longText);
-    // Played for as long as chapter 1 took: what a longer script itself costs.
-    const Run longRun =
-        median(self, "headless-end", longBook, peakRuns, std::max(ch1.frames, 1), true);
-    fs::remove_all(folder);
     if (display) {
         row("peak memory, bare window", floor, "MiB", floor.peakMiB, "");
         const Run win = spawn(self, "windowed-end", book, 60 * 90);
@@ -369,14 +413,7 @@ int runAll(const std::string& self, bool smoke) {
                       floor.peakMiB + 80, win.slowFrames, win.frames);
         row("peak memory, chapter 1 windowed", win, "MiB", win.peakMiB, goal);
     }
-    std::snprintf(goal, sizeof goal, "goal <= 100 MiB (%d frames; runs %.1f-%.1f)", ch1.frames,
-                  ch1.lowMiB, ch1.highMiB);
-    row("peak memory, chapter 1 headless", ch1, "MiB", ch1.peakMiB, goal);
-    std::snprintf(goal, sizeof goal,
-                  "goal within 10%% of chapter 1: %+.1f%% (script %.1f MB; runs %.1f-%.1f)",
-                  ch1.peakMiB > 0 ? (longRun.peakMiB / ch1.peakMiB - 1) * 100 : 0.0,
-                  static_cast<double>(longText) / 1e6, longRun.lowMiB, longRun.highMiB);
-    row("peak memory, 5,000-row chapter headless", longRun, "MiB", longRun.peakMiB, goal);
+    headlessMemory(self);
     return 0;
 }
 
@@ -389,6 +426,16 @@ int main(int argc, char** argv) {
     if (args.size() == 6 && args[1] == "--measure")
         return sl::runChild(args[2], args[3], args[4], std::stoi(args[5]));
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    if (args.size() == 3 && args[1] == "--long-chapter") {
+        std::size_t bytes = 0;
+        const std::filesystem::path file = sl::makeLongChapter(5000, args[2], bytes);
+        std::printf("%s\n", file.empty() ? "cannot be written" : file.c_str());
+        return file.empty() ? 1 : 0;
+    }
+    if (args.size() >= 2 && args[1] == "--memory") {
+        sl::headlessMemory(self);
+        return 0;
+    }
     if (args.size() >= 2 && args[1] == "--trace")
         return sl::runTrace(self, args.size() >= 3 ? std::stoi(args[2]) : 9);
     const bool smoke = std::any_of(args.begin(), args.end(), [](const std::string& a) {

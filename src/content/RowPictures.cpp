@@ -18,14 +18,29 @@ std::vector<int32_t> linksOf(const ActionList& row) {
 
 }  // namespace
 
+void RowPictures::clear() {
+    rows_.clear();
+    lists_.clear();
+    known_.clear();
+}
+
 void RowPictures::setRow(std::size_t index, std::vector<TextureRef> pictures) {
-    if (rows_.size() <= index) rows_.resize(index + 1);
-    rows_[index] = std::move(pictures);
+    if (lists_.empty()) lists_.emplace_back();
+    if (rows_.size() <= index) rows_.resize(index + 1, 0);
+    if (pictures.empty()) {
+        rows_[index] = 0;
+        return;
+    }
+    std::vector<const Texture*> key;
+    for (const TextureRef& t : pictures) key.push_back(t.get());
+    auto [it, added] = known_.try_emplace(std::move(key), static_cast<std::uint32_t>(lists_.size()));
+    if (added) lists_.push_back(std::move(pictures));
+    rows_[index] = it->second;
 }
 
 const std::vector<TextureRef>& RowPictures::of(std::size_t index) const {
     static const std::vector<TextureRef> none;
-    return index < rows_.size() ? rows_[index] : none;
+    return index < rows_.size() ? lists_[rows_[index]] : none;
 }
 
 std::vector<TextureRef> RowPictures::ahead(const ChapterScript& script, int index, int rows) const {

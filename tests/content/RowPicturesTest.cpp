@@ -65,5 +65,24 @@ TEST_F(RowPicturesTest, NearestRowsFirstAlongDefaultLinksAndChoicesEachPictureOn
         EXPECT_EQ(aheadOf(c.index, c.rows), c.expected) << "from " << c.index << ", " << c.rows;
 }
 
+// A long chapter's rows mostly show what rows before them showed: they share the list, so
+// what is held per row does not grow with the pictures a row shows.
+TEST_F(RowPicturesTest, RowsShowingTheSamePicturesShareOneList) {
+    RowPictures many;
+    for (std::size_t i = 0; i < 3000; ++i)
+        many.setRow(i, i % 3 == 2 ? std::vector<TextureRef>{}
+                                  : std::vector<TextureRef>{pictures[i % 3], pictures[4]});
+    EXPECT_EQ(many.distinctLists(), 2u);
+    EXPECT_EQ(many.of(2997), (std::vector<TextureRef>{pictures[0], pictures[4]}));
+    EXPECT_EQ(many.of(1000), (std::vector<TextureRef>{pictures[1], pictures[4]}));
+    EXPECT_TRUE(many.of(2).empty());
+    EXPECT_TRUE(many.of(5000).empty());
+    // The order is part of the list (nearest need first).
+    many.setRow(7, {pictures[4], pictures[1]});
+    EXPECT_EQ(many.distinctLists(), 3u);
+    EXPECT_EQ(many.of(7), (std::vector<TextureRef>{pictures[4], pictures[1]}));
+    EXPECT_EQ(many.of(1), (std::vector<TextureRef>{pictures[1], pictures[4]}));
+}
+
 }  // namespace
 }  // namespace sl
