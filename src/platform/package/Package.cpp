@@ -20,11 +20,12 @@ std::string zipProblem(int code) {
 }
 
 // Reads a whole entry; reading one byte past the end makes libzip check the entry's CRC.
-Result<std::vector<std::uint8_t>> readWhole(zip_t* archive, zip_uint64_t index,
-                                            std::uint64_t size) {
+// Into bytes, or straight into text (a chapter script is read once, not copied again).
+template <class Buffer = std::vector<std::uint8_t>>
+Result<Buffer> readWhole(zip_t* archive, zip_uint64_t index, std::uint64_t size) {
     zip_file_t* file = zip_fopen_index(archive, index, 0);
     if (!file) return Error{zip_error_strerror(zip_get_error(archive))};
-    std::vector<std::uint8_t> data(size);
+    Buffer data(size, {});
     std::uint64_t done = 0;
     while (done < size) {
         zip_int64_t n = zip_fread(file, data.data() + done, size - done);
@@ -141,29 +142,33 @@ std::vector<std::string> Package::names(AssetKind kind) const {
     return list;
 }
 
-Result<std::vector<std::uint8_t>> Package::readEntry(const Entry& entry) {
+template <class Buffer>
+Result<Buffer> Package::readEntry(const Entry& entry) {
     const ManifestAsset& asset = manifest_.assets[entry.asset];
     std::string what =
         manifest_.name + ": " + std::string(assetKindName(asset.kind)) + " \"" + asset.name + "\"";
-    auto data = readWhole(zip_, entry.zipIndex, entry.size);
+    auto data = readWhole<Buffer>(zip_, entry.zipIndex, entry.size);
     if (!data) return Error{what + " cannot be read: " + data.error()};
     if (!sameDigest(sha256Hex(*data), asset.sha256))
         return Error{what + " is damaged: its SHA-256 differs from the manifest"};
     return data;
 }
 
-Result<std::vector<std::uint8_t>> Package::loadBytes(AssetKind kind, std::string_view name) {
+template <class Buffer>
+Result<Buffer> Package::load(AssetKind kind, std::string_view name) {
     const Entry* entry = findEntry(kind, name);
     if (!entry)
         return Error{manifest_.name + " has no " + std::string(assetKindName(kind)) + " \"" +
                      std::string(name) + "\""};
-    return readEntry(*entry);
+    return readEntry<Buffer>(*entry);
+}
+
+Result<std::vector<std::uint8_t>> Package::loadBytes(AssetKind kind, std::string_view name) {
+    return load<std::vector<std::uint8_t>>(kind, name);
 }
 
 Result<std::string> Package::loadText(std::string_view name) {
-    auto bytes = loadBytes(AssetKind::text, name);
-    if (!bytes) return Error{bytes.error()};
-    return std::string(bytes->begin(), bytes->end());
+    return load<std::string>(AssetKind::text, name);
 }
 
 Result<std::shared_ptr<const TemplateDocument>> Package::loadTemplate(std::string_view name) {

@@ -75,7 +75,11 @@ class Package final : public AssetSource {
                                                         std::vector<std::uint8_t> bytes);
     Status indexEntries();
     const Entry* findEntry(AssetKind kind, std::string_view name) const;
-    Result<std::vector<std::uint8_t>> readEntry(const Entry& entry);
+    // Buffer: std::vector<std::uint8_t>, or std::string for text.
+    template <class Buffer = std::vector<std::uint8_t>>
+    Result<Buffer> readEntry(const Entry& entry);
+    template <class Buffer>
+    Result<Buffer> load(AssetKind kind, std::string_view name);
 
     std::vector<std::uint8_t> bytes_;  // the zip itself, when opened from memory
     zip* zip_;
