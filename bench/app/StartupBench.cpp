@@ -11,7 +11,7 @@
 //               holds 60 frames a second, took over 16 ms while pictures decode on workers
 // Windowed figures need a display (run under xvfb-run -a). With --benchmark_min_time (the
 // CTest smoke run) only a short headless start is measured. `--trace [RUNS]` prints instead
-// where the headless start's milliseconds go, step by step; `--memory` only the headless peaks;
+// where the headless (and, with a display, the windowed) start's milliseconds go, step by step; `--memory` only the headless peaks;
 // `--long-chapter DIR` writes the 5,000-row package there, for profiling its play.
 #include <fcntl.h>
 #include <spawn.h>
@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -97,9 +98,10 @@ Measured measureFloor() {
     return {monotonicNs(), peakKiB(), 1, 0, {}};
 }
 
-void startPlatform(Engine& engine, bool windowed) {
+void startPlatform(Engine& engine, bool windowed, const std::function<void(std::string_view)>& phase) {
     if (windowed) {
         engine.setService(Renderer::window(engine, 540, 960, "Storyloom", rendererChoice()));
+        phase("window, first frame presented");
         engine.service<AudioDevice>();
     } else {
         engine.setService(std::make_unique<Renderer>(engine, 540, 960));
@@ -129,10 +131,12 @@ struct Play {
 Measured measurePlay(const fs::path& package, Play how, int maxFrames) {
     const bool windowed = how.windowed, toTheEnd = how.toTheEnd;
     Measured m;
-    auto phase = [&m](std::string_view name) { m.phases.emplace_back(name, monotonicNs()); };
+    std::function<void(std::string_view)> phase = [&m](std::string_view name) {
+        m.phases.emplace_back(name, monotonicNs());
+    };
     m.phases.emplace_back("process start, linking, static set-up", mainEnteredNs);
     Engine engine(windowed ? Clock::real() : Clock::fixedStep(1.0 / 60.0));
-    startPlatform(engine, windowed);
+    startPlatform(engine, windowed, phase);
     phase("engine and its services");
     PlaySettings settings;
     settings.package = package.string();
@@ -316,19 +320,18 @@ void row(const char* what, const Run& r, const char* unit, double value, const s
     std::printf("%-44s %8.1f %s   %s\n", what, value, unit, goal.c_str());
 }
 
-// Where the headless start's milliseconds go: each step's median of `times` runs, and the
-// fastest and slowest run of it.
-int runTrace(const std::string& self, int times) {
+// Where a start's milliseconds go (mode "headless" or "windowed"): each step's median of
+// `times` runs, and the fastest and slowest run of it.
+int runTrace(const std::string& self, const std::string& mode, int times) {
     const fs::path book = packagesDir() / "book_1.en";
     std::vector<Run> runs;
-    for (int i = 0; i < times; ++i) runs.push_back(spawn(self, "headless", book, 100000));
+    for (int i = 0; i < times; ++i) runs.push_back(spawn(self, mode, book, 100000));
     if (std::any_of(runs.begin(), runs.end(), [](const Run& r) { return !r.ok; })) {
-        std::printf("a headless start failed\n");
+        std::printf("a %s start failed\n", mode.c_str());
         return 1;
     }
-    std::printf("Headless start of book_1's chapter 1, step by step (ms; median, range of %d "
-                "runs)\n\n",
-                times);
+    std::printf("\n%s start of book_1's chapter 1, step by step (ms; median, range of %d runs)\n\n",
+                mode.c_str(), times);
     for (std::size_t p = 0; p < runs.front().phases.size(); ++p) {
         std::vector<double> ms;
         for (const Run& r : runs) ms.push_back(p < r.phases.size() ? r.phases[p].second : 0);
@@ -436,8 +439,12 @@ int main(int argc, char** argv) {
         sl::headlessMemory(self);
         return 0;
     }
-    if (args.size() >= 2 && args[1] == "--trace")
-        return sl::runTrace(self, args.size() >= 3 ? std::stoi(args[2]) : 9);
+    if (args.size() >= 2 && args[1] == "--trace") {
+        const int runs = args.size() >= 3 ? std::stoi(args[2]) : 9;
+        const int failed = sl::runTrace(self, "headless", runs);
+        if (!std::getenv("DISPLAY")) return failed;
+        return sl::runTrace(self, "windowed", runs) | failed;
+    }
     const bool smoke = std::any_of(args.begin(), args.end(), [](const std::string& a) {
         return a.rfind("--benchmark_min_time", 0) == 0 || a == "--smoke";
     });
