@@ -120,6 +120,11 @@ void settleDecodes(Engine& engine) {
     }
 }
 
+// How long the last frame waited, after presenting, to hold 60 frames a second.
+std::int64_t paceWaitNs(Engine& engine) {
+    return static_cast<std::int64_t>(engine.service<Renderer>().paceWaitMs()) * 1'000'000;
+}
+
 struct Play {
     bool windowed = false;
     bool toTheEnd = false;
@@ -155,16 +160,16 @@ Measured measurePlay(const fs::path& package, Play how, int maxFrames) {
     phase("frames until the first row is entered");
     engine.runFrame();
     ++m.frames;
-    phase("the frame that draws it");
-    m.doneNs = monotonicNs();
+    // The row was on screen when the frame was presented; the wait that holds 60 frames a
+    // second comes after that (the floor's single frame has none).
+    m.doneNs = monotonicNs() - paceWaitNs(engine);
+    m.phases.emplace_back("the frame that draws it", m.doneNs);
     while (toTheEnd && !session.director()->finished() && m.frames < maxFrames) {
         const std::int64_t start = monotonicNs();
         engine.runFrame();
         ++m.frames;
         if (how.settled) settleDecodes(engine);
-        const std::int64_t waited =
-            static_cast<std::int64_t>(engine.service<Renderer>().paceWaitMs()) * 1'000'000;
-        if (monotonicNs() - start - waited > 16'000'000) ++m.slowFrames;
+        if (monotonicNs() - start - paceWaitNs(engine) > 16'000'000) ++m.slowFrames;
     }
     m.peak = peakKiB();
     return m;
