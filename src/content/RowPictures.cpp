@@ -33,7 +33,8 @@ void RowPictures::setRow(std::size_t index, std::vector<TextureRef> pictures) {
     }
     std::vector<const Texture*> key;
     for (const TextureRef& t : pictures) key.push_back(t.get());
-    auto [it, added] = known_.try_emplace(std::move(key), static_cast<std::uint32_t>(lists_.size()));
+    auto [it, added] =
+        known_.try_emplace(std::move(key), static_cast<std::uint32_t>(lists_.size()));
     if (added) lists_.push_back(std::move(pictures));
     rows_[index] = it->second;
 }

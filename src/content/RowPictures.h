@@ -24,7 +24,7 @@ class RowPictures {
     std::vector<TextureRef> ahead(const ChapterScript& script, int index, int rows) const;
 
   private:
-    std::vector<std::uint32_t> rows_;              // each row's list in lists_
+    std::vector<std::uint32_t> rows_;             // each row's list in lists_
     std::vector<std::vector<TextureRef>> lists_;  // the first is the empty list
     std::map<std::vector<const Texture*>, std::uint32_t> known_;
 };

@@ -48,8 +48,8 @@ Result<std::vector<std::uint8_t>> decodeOgg(std::span<const std::uint8_t> bytes,
     char buffer[4096];
     for (;;) {
         int section = 0;
-        const long n = ov_read(&file, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1,
-                               &section);
+        const long n =
+            ov_read(&file, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
         if (n == OV_HOLE) continue;  // a gap in the data; decoding goes on after it
         if (n <= 0) break;           // the end, or a break: what there is plays
         pcm.insert(pcm.end(), buffer, buffer + n);
