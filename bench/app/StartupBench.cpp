@@ -6,13 +6,17 @@
 //   headless    the same without a window
 //   peak memory of the bare window, of chapter 1 played to its end (windowed and headless),
 //               and of a generated 5,000-row chapter made of chapter 1's rows, headless, played
-//               for as many frames as chapter 1 took
+//               for as many frames as chapter 1 took, beside chapter 1 played the same way;
+//               those two settle the pictures' decoding every frame, so that they hold the
+//               same pictures at the same frames and differ by what the script costs
 //   slow frames of the windowed play to its end: frames whose work, without the wait that
 //               holds 60 frames a second, took over 16 ms while pictures decode on workers
 // Windowed figures need a display (run under xvfb-run -a). With --benchmark_min_time (the
-// CTest smoke run) only a short headless start is measured. `--trace [RUNS]` prints instead
-// where the headless (and, with a display, the windowed) start's milliseconds go, step by step; `--memory` only the headless peaks;
-// `--long-chapter DIR` writes the 5,000-row package there, for profiling its play.
+// CTest smoke run) only a short headless start is measured. Instead of the table:
+//   --trace [RUNS]       where the headless (and, with a display, the windowed) start's
+//                        milliseconds go, step by step
+//   --memory             only the headless peaks
+//   --long-chapter DIR   writes the 5,000-row package there, for profiling its play
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -98,7 +102,8 @@ Measured measureFloor() {
     return {monotonicNs(), peakKiB(), 1, 0, {}};
 }
 
-void startPlatform(Engine& engine, bool windowed, const std::function<void(std::string_view)>& phase) {
+void startPlatform(Engine& engine, bool windowed,
+                   const std::function<void(std::string_view)>& phase) {
     if (windowed) {
         engine.setService(Renderer::window(engine, 540, 960, "Storyloom", rendererChoice()));
         phase("window, first frame presented");
@@ -168,8 +173,8 @@ Measured measurePlay(const fs::path& package, Play how, int maxFrames) {
         const std::int64_t start = monotonicNs();
         engine.runFrame();
         ++m.frames;
-        if (how.settled) settleDecodes(engine);
         if (monotonicNs() - start - paceWaitNs(engine) > 16'000'000) ++m.slowFrames;
+        if (how.settled) settleDecodes(engine);
     }
     m.peak = peakKiB();
     return m;
@@ -374,8 +379,8 @@ void headlessMemory(const std::string& self) {
     const Run settled = median(self, "headless-settled", book, peakRuns, frames, true);
     const Run longRun = median(self, "headless-settled", longBook, peakRuns, frames, true);
     fs::remove_all(folder);
-    std::snprintf(goal, sizeof goal, "pictures settled each frame (runs %.1f-%.1f)",
-                  settled.lowMiB, settled.highMiB);
+    std::snprintf(goal, sizeof goal, "pictures settled each frame (runs %.1f-%.1f)", settled.lowMiB,
+                  settled.highMiB);
     row("peak memory, chapter 1 headless, settled", settled, "MiB", settled.peakMiB, goal);
     std::snprintf(goal, sizeof goal,
                   "goal within 10%% of chapter 1: %+.1f%% (script %.1f MB; runs %.1f-%.1f)",
