@@ -11,6 +11,8 @@
 //               same pictures at the same frames and differ by what the script costs
 //   slow frames of the windowed play to its end: frames whose work, without the wait that
 //               holds 60 frames a second, took over 16 ms while pictures decode on workers
+//               (the story on a fixed step, so that each run shows the same frames), and the
+//               slowest frame's row and where its time went
 // Windowed figures need a display (run under xvfb-run -a). With --benchmark_min_time (the
 // CTest smoke run) only a short headless start is measured. Instead of the table:
 //   --trace [RUNS]       where the headless (and, with a display, the windowed) start's
@@ -84,11 +86,18 @@ RendererChoice rendererChoice() {
 
 // --- the measuring modes (a child process each) ---
 
+// The frame whose work took longest, and where that work went (µs).
+struct SlowestFrame {
+    std::int64_t workUs = 0, updateUs = 0, drawUs = 0, presentUs = 0;
+    int row = 0;  // the row on screen
+};
+
 struct Measured {
     std::int64_t doneNs = 0;  // CLOCK_MONOTONIC when the figure was reached
     long peak = 0;
     int frames = 0;
     int slowFrames = 0;  // whose work (not the wait that holds 60 a second) took over 16 ms
+    SlowestFrame slowest;
     // When each step of the start ended (CLOCK_MONOTONIC), in order: what --trace prints.
     std::vector<std::pair<std::string, std::int64_t>> phases;
 };
@@ -99,7 +108,7 @@ std::int64_t mainEnteredNs = 0;
 Measured measureFloor() {
     Engine engine;
     engine.setService(Renderer::window(engine, 540, 960, "floor", rendererChoice()));
-    return {monotonicNs(), peakKiB(), 1, 0, {}};
+    return {monotonicNs(), peakKiB(), 1, 0, {}, {}};
 }
 
 void startPlatform(Engine& engine, bool windowed,
@@ -127,7 +136,7 @@ void settleDecodes(Engine& engine) {
 
 // How long the last frame waited, after presenting, to hold 60 frames a second.
 std::int64_t paceWaitNs(Engine& engine) {
-    return static_cast<std::int64_t>(engine.service<Renderer>().paceWaitMs()) * 1'000'000;
+    return engine.service<Renderer>().lastFrameTimes().waitNs;
 }
 
 struct Play {
@@ -145,8 +154,11 @@ Measured measurePlay(const fs::path& package, Play how, int maxFrames) {
         m.phases.emplace_back(name, monotonicNs());
     };
     m.phases.emplace_back("process start, linking, static set-up", mainEnteredNs);
-    Engine engine(windowed ? Clock::real() : Clock::fixedStep(1.0 / 60.0));
+    // Played to the end in a window, the story runs on a fixed step as well, so that every
+    // run shows the same frames; pictures still decode on workers, never in a frame.
+    Engine engine(windowed && !toTheEnd ? Clock::real() : Clock::fixedStep(1.0 / 60.0));
     startPlatform(engine, windowed, phase);
+    if (windowed) engine.service<PictureCache>().setDrawsWait(false);
     phase("engine and its services");
     PlaySettings settings;
     settings.package = package.string();
@@ -169,11 +181,17 @@ Measured measurePlay(const fs::path& package, Play how, int maxFrames) {
     // second comes after that (the floor's single frame has none).
     m.doneNs = monotonicNs() - paceWaitNs(engine);
     m.phases.emplace_back("the frame that draws it", m.doneNs);
+    const Renderer& renderer = engine.service<Renderer>();
     while (toTheEnd && !session.director()->finished() && m.frames < maxFrames) {
         const std::int64_t start = monotonicNs();
         engine.runFrame();
         ++m.frames;
-        if (monotonicNs() - start - paceWaitNs(engine) > 16'000'000) ++m.slowFrames;
+        const Renderer::FrameTimes& t = renderer.lastFrameTimes();
+        const std::int64_t work = monotonicNs() - start - t.waitNs;
+        if (work > 16'000'000) ++m.slowFrames;
+        if (work / 1000 > m.slowest.workUs)
+            m.slowest = {work / 1000, (work - t.drawNs - t.presentNs) / 1000, t.drawNs / 1000,
+                         t.presentNs / 1000, story.GetCurrectDesID()};
         if (how.settled) settleDecodes(engine);
     }
     m.peak = peakKiB();
@@ -250,7 +268,10 @@ int runChild(const std::string& mode, const std::string& out, const std::string&
     else if (mode == "headless-settled")
         m = measurePlay(package, {.toTheEnd = true, .settled = true}, maxFrames);
     std::ofstream file(out);
-    file << m.doneNs << ' ' << m.peak << ' ' << m.frames << ' ' << m.slowFrames << '\n';
+    const SlowestFrame& w = m.slowest;
+    file << m.doneNs << ' ' << m.peak << ' ' << m.frames << ' ' << m.slowFrames << ' '
+         << w.workUs << ' ' << w.updateUs << ' ' << w.drawUs << ' ' << w.presentUs << ' ' << w.row
+         << '\n';
     for (const auto& [name, ns] : m.phases) file << ns << ' ' << name << '\n';
     return m.doneNs ? 0 : 1;
 }
@@ -261,6 +282,7 @@ struct Run {
     double ms = 0;
     double peakMiB = 0;
     int frames = 0, slowFrames = 0;
+    SlowestFrame slowest;
     bool ok = false;
     double lowMiB = 0, highMiB = 0;  // of the runs a median was taken from
     // Each step of the start and its milliseconds (the first from the spawn).
@@ -290,7 +312,9 @@ Run spawn(const std::string& self, const std::string& mode, const fs::path& pack
     std::ifstream in(out);
     std::int64_t done = 0;
     long peak = 0;
-    in >> done >> peak >> run.frames >> run.slowFrames;
+    SlowestFrame& w = run.slowest;
+    in >> done >> peak >> run.frames >> run.slowFrames >> w.workUs >> w.updateUs >> w.drawUs >>
+        w.presentUs >> w.row;
     std::int64_t stamp = 0, last = start;
     std::string name;
     while (in >> stamp && std::getline(in >> std::ws, name)) {
@@ -420,11 +444,17 @@ int runAll(const std::string& self, bool smoke) {
     std::printf("\n");
     if (display) {
         row("peak memory, bare window", floor, "MiB", floor.peakMiB, "");
-        const Run win = spawn(self, "windowed-end", book, 60 * 90);
-        std::snprintf(goal, sizeof goal,
-                      "goal <= window + 80 = %.1f MiB; %d of %d frames worked over 16 ms",
-                      floor.peakMiB + 80, win.slowFrames, win.frames);
+        const Run win = spawn(self, "windowed-end", book, 100000);
+        std::snprintf(goal, sizeof goal, "goal <= window + 80 = %.1f MiB", floor.peakMiB + 80);
         row("peak memory, chapter 1 windowed", win, "MiB", win.peakMiB, goal);
+        const SlowestFrame& w = win.slowest;
+        std::snprintf(goal, sizeof goal,
+                      "goal 0 (of %d frames; slowest %.1f ms at row %d: update %.1f, draw %.1f, "
+                      "present %.1f)",
+                      win.frames, static_cast<double>(w.workUs) / 1e3, w.row,
+                      static_cast<double>(w.updateUs) / 1e3, static_cast<double>(w.drawUs) / 1e3,
+                      static_cast<double>(w.presentUs) / 1e3);
+        row("frames over 16 ms, chapter 1 windowed", win, "", win.slowFrames, goal);
     }
     headlessMemory(self);
     return 0;

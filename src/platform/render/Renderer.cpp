@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -16,6 +17,12 @@
 
 namespace sl {
 namespace {
+
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void startImageCodecs() {
     static const bool started = [] {
@@ -133,23 +140,22 @@ void Renderer::clearScreen() {
 
 void Renderer::renderFrame() {
     if (!sdl_) return;
+    const std::int64_t start = nowNs();
+    times_ = {};
     refreshDrawOrder();
-    if (sameAsLastFrame()) {
-        // The software target keeps its pixels: nothing is drawn again while nothing moves,
-        // and the copies the last drawn frame used stay.
-        takeScreenshots();
-        if (window_) present();
-        dropIdleCopies(lastDrawnFrame_ + 1);
-        ++frameIndex_;
-        return;
+    // The software target keeps its pixels: nothing is drawn again while nothing moves, and
+    // the copies the last drawn frame used stay.
+    const bool same = sameAsLastFrame();
+    if (!same) {
+        lastDrawnFrame_ = frameIndex_;
+        clearScreen();
+        drawItems();
+        SDL_RenderSetClipRect(sdl_, nullptr);
     }
-    lastDrawnFrame_ = frameIndex_;
-    clearScreen();
-    drawItems();
-    SDL_RenderSetClipRect(sdl_, nullptr);
+    times_.drawNs = nowNs() - start;
     takeScreenshots();
     if (window_) present();
-    dropIdleCopies(frameIndex_);
+    dropIdleCopies(same ? lastDrawnFrame_ + 1 : frameIndex_);
     ++frameIndex_;
 }
 
@@ -226,20 +232,25 @@ void Renderer::setVSync(bool on) {
 }
 
 void Renderer::present() {
+    const std::int64_t start = nowNs();
     SDL_RenderPresent(sdl_);
+    times_.presentNs = nowNs() - start;
     // Without vertical sync the loop would spin as fast as it can; hold it to the target.
     // SDL's software renderer reports vertical sync that only an accelerated window surface
-    // gives; presenting its own pixels it waits for nothing, so it is held here too.
+    // gives; presenting its own pixels it waits for nothing, so it is held here too. (With
+    // vertical sync, the wait is part of presenting.)
     SDL_RendererInfo info{};
     if (!software_ && SDL_GetRendererInfo(sdl_, &info) == 0 &&
         (info.flags & SDL_RENDERER_PRESENTVSYNC))
         return;
     if (targetFps_ <= 0) return;
-    const std::uint64_t now = SDL_GetTicks64();
-    const std::uint64_t due = lastPresentMs_ + 1000 / static_cast<std::uint64_t>(targetFps_);
-    paceWaitMs_ = lastPresentMs_ != 0 && now < due ? due - now : 0;
-    if (paceWaitMs_ > 0) SDL_Delay(static_cast<Uint32>(paceWaitMs_));
-    lastPresentMs_ = SDL_GetTicks64();
+    const std::int64_t due = lastPresentNs_ + 1'000'000'000 / targetFps_;
+    const std::int64_t now = nowNs();
+    // SDL waits whole milliseconds: the nearest, so that frames keep the target on average.
+    if (lastPresentNs_ != 0 && now < due)
+        SDL_Delay(static_cast<Uint32>((due - now + 500'000) / 1'000'000));
+    lastPresentNs_ = nowNs();
+    times_.waitNs = lastPresentNs_ - now;
 }
 
 Affine Renderer::screenTransform(const Node& node) {

@@ -75,9 +75,13 @@ class Renderer : public EngineService {
     void renderFrame();
     // Frames drawn so far; the first frame drawn is frame 0.
     std::uint64_t frameIndex() const { return frameIndex_; }
-    // How long the last frame's present waited to hold the frame rate, in ms (the part of a
-    // frame's time that is not work).
-    std::uint64_t paceWaitMs() const { return paceWaitMs_; }
+    // Where the last frame's render phase went, in nanoseconds: drawing (the draw order, its
+    // fingerprint and the draw calls), presenting (with the software renderer, the blits
+    // still queued), and waiting to hold the frame rate: the part of a frame that is not work.
+    struct FrameTimes {
+        std::int64_t drawNs = 0, presentNs = 0, waitNs = 0;
+    };
+    const FrameTimes& lastFrameTimes() const { return times_; }
     const DrawOrder& drawOrder() const { return order_; }
     // Rebuilds the draw order for the scene as it is now (input does this before hit tests).
     const DrawOrder& refreshDrawOrder();
@@ -139,8 +143,8 @@ class Renderer : public EngineService {
     std::unique_ptr<DrawContext> context_;
     DrawOrder order_;
     std::uint64_t frameIndex_ = 0;
-    std::uint64_t lastPresentMs_ = 0;
-    std::uint64_t paceWaitMs_ = 0;
+    std::int64_t lastPresentNs_ = 0;
+    FrameTimes times_;
     // What the frame drawn last showed, when every drawable in it could tell (see DrawState).
     std::optional<std::uint64_t> lastFrameState_;
     std::uint64_t lastDrawnFrame_ = 0;
