@@ -162,18 +162,11 @@ void DrawContext::drawSoftware(const Texture& texture, const SDL_Rect& src, floa
 
 void DrawContext::drawResampled(const Texture& texture, PixelRect from, const Affine& toSource,
                                 PixelRect bounds, bool fills, const SDL_Color& c) {
-    const Vec2 size = renderer_.screenSize();
-    const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
-    PixelRect area = intersect(bounds, {0, 0, width, height});
-    if (!clips_.empty()) area = intersect(area, clips_.back());
-    if (area.empty() || !texture.hasPixels()) return;
-    SDL_Texture* tex = scratch(width, height);
-    void* pixels = nullptr;
-    int pitch = 0;
-    const SDL_Rect rect{area.x, area.y, area.w, area.h};
-    // Locking waits for the draws already queued from the scratch texture.
-    if (!tex || SDL_LockTexture(tex, &rect, &pixels, &pitch) != 0) return;
-    const PixelRows target{static_cast<std::uint32_t*>(pixels), area.w, area.h, pitch / 4};
+    if (!texture.hasPixels()) return;
+    PixelRect area = bounds;
+    PixelRows target;
+    SDL_Texture* tex = lockScratch(area, target);
+    if (!tex) return;
     const Affine fromArea{1, 0, 0, 1, static_cast<float>(area.x), static_cast<float>(area.y)};
     texture.readPixels([&](const PixelRows& source) {
         resample(source, from, toSource * fromArea, target, {0, 0, area.w, area.h});
@@ -183,15 +176,59 @@ void DrawContext::drawResampled(const Texture& texture, PixelRect from, const Af
     SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
+    const SDL_Rect rect{area.x, area.y, area.w, area.h};
     SDL_RenderCopy(sdl_, tex, &rect, &rect);
 }
 
-SDL_Texture* DrawContext::scratch(int width, int height) {
-    if (scratch_ && scratchWidth_ == width && scratchHeight_ == height) return scratch_;
-    if (scratch_) SDL_DestroyTexture(scratch_);
-    scratch_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,
-                                 height);
-    scratchWidth_ = width, scratchHeight_ = height;
+void DrawContext::fillFadingRuns(std::span<const FadingRun> runs, Color color) {
+    if (runs.empty()) return;
+    int x0 = runs.front().x0, x1 = runs.front().x1;
+    for (const FadingRun& r : runs) x0 = std::min(x0, r.x0), x1 = std::max(x1, r.x1);
+    PixelRect area{x0, runs.front().y, x1 - x0, runs.back().y + 1 - runs.front().y};
+    PixelRows target;
+    SDL_Texture* tex = lockScratch(area, target);
+    if (!tex) return;
+    const SDL_Color c = toSdl(color, alpha_);
+    const std::uint32_t rgb = std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+    auto run = runs.begin();
+    for (int j = 0; j < area.h; ++j) {
+        std::uint32_t* out = target.row(j);
+        std::fill(out, out + area.w, 0u);
+        const int y = area.y + j;
+        while (run != runs.end() && run->y < y) ++run;
+        if (run == runs.end() || run->y != y) continue;
+        const int begin = std::max(run->x0, area.x), end = std::min(run->x1, area.x + area.w);
+        for (int x = begin; x < end; ++x) {
+            const float opacity = std::clamp(run->opacity + run->step * (x - run->x0), 0.0f, 1.0f);
+            out[x - area.x] = static_cast<std::uint32_t>(std::lround(opacity * c.a)) << 24 | rgb;
+        }
+    }
+    SDL_UnlockTexture(tex);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    const SDL_Rect rect{area.x, area.y, area.w, area.h};
+    SDL_RenderCopy(sdl_, tex, &rect, &rect);
+}
+
+SDL_Texture* DrawContext::lockScratch(PixelRect& area, PixelRows& rows) {
+    const Vec2 size = renderer_.screenSize();
+    const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
+    area = intersect(area, {0, 0, width, height});
+    if (!clips_.empty()) area = intersect(area, clips_.back());
+    if (area.empty()) return nullptr;
+    if (!scratch_ || scratchWidth_ != width || scratchHeight_ != height) {
+        if (scratch_) SDL_DestroyTexture(scratch_);
+        scratch_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     width, height);
+        scratchWidth_ = width, scratchHeight_ = height;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    const SDL_Rect rect{area.x, area.y, area.w, area.h};
+    // Locking waits for the draws already queued from the scratch texture.
+    if (!scratch_ || SDL_LockTexture(scratch_, &rect, &pixels, &pitch) != 0) return nullptr;
+    rows = {static_cast<std::uint32_t*>(pixels), area.w, area.h, pitch / 4};
     return scratch_;
 }
 

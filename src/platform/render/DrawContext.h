@@ -57,6 +57,15 @@ class DrawContext {
     void fillRect(RectF local, Color color);
     // Rectangles in screen pixels (y down, from the top-left), in one call.
     void fillScreenRects(std::span<const RectF> rects, Color color);
+    // A run of screen pixels on row y, from x0 up to x1, whose opacity starts at `opacity` on
+    // the first pixel and changes by `step` from each pixel to the next (clamped to 0..1).
+    struct FadingRun {
+        int y = 0, x0 = 0, x1 = 0;
+        float opacity = 1, step = 0;
+    };
+    // Runs of a colour, rows from the top, at most one a row: a soft edge in one blit, where
+    // the software renderer would blend triangles of it several times slower.
+    void fillFadingRuns(std::span<const FadingRun> runs, Color color);
 
     // Draws nothing outside the screen bounding box of a local rectangle until popClip.
     // Clips nest (each is cut to the one around it).
@@ -81,7 +90,9 @@ class DrawContext {
     // is the picture's.
     void drawResampled(const Texture& texture, PixelRect from, const Affine& toSource,
                        PixelRect bounds, bool fills, const SDL_Color& c);
-    SDL_Texture* scratch(int width, int height);
+    // Locks the screen-sized streaming texture that such pixels are written to on the part
+    // of `area` that shows, narrowing `area` to it; null when none shows.
+    SDL_Texture* lockScratch(PixelRect& area, PixelRows& rows);
 
     Renderer& renderer_;
     SDL_Renderer* sdl_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/render/Camera2D.h"
@@ -203,6 +205,21 @@ TEST_F(CoverTest, CutoffRunsFromUncoveredToCovered) {
     EXPECT_TRUE(near(closed.at(5, 5), black));
     EXPECT_TRUE(near(closed.at(535, 955), black));
     EXPECT_TRUE(near(closed.at(270, 480), black));
+}
+
+TEST_F(CoverTest, TheSoftEdgeFadesEvenlyAcrossItsBand) {
+    cover.setCutoff(0.5f);
+    engine.runFrame();
+    const PixelBuffer shot = renderer.capture();
+    // Covered by (edge - d) / softness, d running 0..1 along the diagonal (see CoverEffect).
+    const float softness = cover.softness(), edge = 0.5f * (1 + softness);
+    for (int y : {100, 480, 900})
+        for (int x = 0; x < 540; x += 7) {
+            const float d = ((x + 0.5f) / 540 + (y + 0.5f) / 960) * 0.5f;
+            const float covered = std::clamp((edge - d) / softness, 0.0f, 1.0f);
+            const auto grey = static_cast<std::uint8_t>(std::lround(255 * (1 - covered)));
+            ASSERT_TRUE(near(shot.at(x, y), {grey, grey, grey, 255})) << x << "," << y;
+        }
 }
 
 TEST_F(CoverTest, DisabledCoverDrawsNothingAndOverlaysStayOnTop) {
