@@ -72,35 +72,69 @@ void buildStoryScreen(Engine& engine, Renderer& r, int parts = all) {
                 {0, -450.0f - 170.0f * i}, {800, 140});
 }
 
-void BM_StoryFrameSoftware540x960(benchmark::State& state) {
+// What moves from one frame to the next: every frame is drawn (a frame that would equal the
+// last is skipped, which would measure nothing).
+enum Motion { text, zoom, roll, wipe, entrance };
+
+void moveFor(Engine& engine, Motion motion, int frame) {
+    Scene& scene = engine.scenes().activeScene();
+    Node& camera = *scene.find("StoryCamera");
+    const float t = static_cast<float>(frame % 60) / 60;  // a second's move, over and over
+    switch (motion) {
+        case text:  // a line revealed: only the narration box's text changes; here its tint
+            scene.find("Canvas/narration")->getComponent<Image>()->setAlpha(frame % 2 ? 1 : 0.99f);
+            break;
+        case zoom:
+            camera.getComponent<Camera2D>()->setOrthographicSize(5.12f / (1 + 0.3f * t));
+            break;
+        case roll:
+            camera.setLocalRotation(4 * t);
+            break;
+        case wipe:
+            camera.getComponent<CoverEffect>()->setCutoff(t);
+            break;
+        case entrance:
+            scene.find("char_1")->setLocalScale({0.8f + 0.2f * t, 0.8f + 0.2f * t});
+            break;
+    }
+}
+
+// One story frame at 540×960 in the software renderer, with one thing moving.
+void BM_StoryFrame(benchmark::State& state) {
     Engine engine{Clock::fixedStep()};
     Renderer& renderer = engine.service<Renderer>();
     buildStoryScreen(engine, renderer);
+    const auto motion = static_cast<Motion>(state.range(0));
+    int frame = 0;
+    moveFor(engine, motion, frame++);
     engine.runFrame();
-    for (auto _ : state) renderer.renderFrame();
+    for (auto _ : state) {
+        moveFor(engine, motion, frame++);
+        renderer.renderFrame();
+    }
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_StoryFrameSoftware540x960)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoryFrame)
+    ->ArgName("text0_zoom1_roll2_wipe3_entrance4")
+    ->DenseRange(text, entrance)
+    ->Unit(benchmark::kMillisecond);
 
-// The same frame through a camera rolled by 4° (a row's camera move).
-void BM_StoryFrameRolledCamera(benchmark::State& state) {
-    Engine engine{Clock::fixedStep()};
-    Renderer& renderer = engine.service<Renderer>();
-    buildStoryScreen(engine, renderer);
-    engine.scenes().activeScene().find("StoryCamera")->setLocalRotation(4);
-    engine.runFrame();
-    for (auto _ : state) renderer.renderFrame();
-}
-BENCHMARK(BM_StoryFrameRolledCamera)->Unit(benchmark::kMillisecond);
-
-// The same frame in parts, to see where the time goes: 1 = background and character, 2 = UI.
+// A line revealed, in parts, to see where the time goes: 1 = background and character, 2 = UI.
 void BM_StoryFramePart(benchmark::State& state) {
     Engine engine{Clock::fixedStep()};
     Renderer& renderer = engine.service<Renderer>();
-    buildStoryScreen(engine, renderer, static_cast<int>(state.range(0)));
+    const int parts = static_cast<int>(state.range(0));
+    buildStoryScreen(engine, renderer, parts);
     engine.runFrame();
-    for (auto _ : state) renderer.renderFrame();
+    Node& camera = *engine.scenes().activeScene().find("StoryCamera");
+    int frame = 0;
+    for (auto _ : state) {
+        // The camera's clear colour: a change that every part's frame is drawn again for.
+        const float shade = ++frame % 2 ? 0.0f : 0.01f;
+        camera.getComponent<Camera2D>()->setBackgroundColor({shade, shade, shade, 1});
+        renderer.renderFrame();
+    }
 }
 BENCHMARK(BM_StoryFramePart)->Arg(world)->Arg(ui)->Unit(benchmark::kMillisecond);
 
