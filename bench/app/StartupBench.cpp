@@ -98,6 +98,7 @@ struct Measured {
     int frames = 0;
     int slowFrames = 0;  // whose work (not the wait that holds 60 a second) took over 16 ms
     SlowestFrame slowest;
+    std::size_t latePictures = 0;  // drawn before they were decoded (see PictureCache)
     // When each step of the start ended (CLOCK_MONOTONIC), in order: what --trace prints.
     std::vector<std::pair<std::string, std::int64_t>> phases;
 };
@@ -108,7 +109,7 @@ std::int64_t mainEnteredNs = 0;
 Measured measureFloor() {
     Engine engine;
     engine.setService(Renderer::window(engine, 540, 960, "floor", rendererChoice()));
-    return {monotonicNs(), peakKiB(), 1, 0, {}, {}};
+    return {monotonicNs(), peakKiB(), 1, 0, {}, 0, {}};
 }
 
 void startPlatform(Engine& engine, bool windowed,
@@ -195,6 +196,7 @@ Measured measurePlay(const fs::path& package, Play how, int maxFrames) {
         if (how.settled) settleDecodes(engine);
     }
     m.peak = peakKiB();
+    m.latePictures = engine.service<PictureCache>().latePictures();
     return m;
 }
 
@@ -271,7 +273,7 @@ int runChild(const std::string& mode, const std::string& out, const std::string&
     const SlowestFrame& w = m.slowest;
     file << m.doneNs << ' ' << m.peak << ' ' << m.frames << ' ' << m.slowFrames << ' '
          << w.workUs << ' ' << w.updateUs << ' ' << w.drawUs << ' ' << w.presentUs << ' ' << w.row
-         << '\n';
+         << ' ' << m.latePictures << '\n';
     for (const auto& [name, ns] : m.phases) file << ns << ' ' << name << '\n';
     return m.doneNs ? 0 : 1;
 }
@@ -283,6 +285,7 @@ struct Run {
     double peakMiB = 0;
     int frames = 0, slowFrames = 0;
     SlowestFrame slowest;
+    std::size_t latePictures = 0;
     bool ok = false;
     double lowMiB = 0, highMiB = 0;  // of the runs a median was taken from
     // Each step of the start and its milliseconds (the first from the spawn).
@@ -314,7 +317,7 @@ Run spawn(const std::string& self, const std::string& mode, const fs::path& pack
     long peak = 0;
     SlowestFrame& w = run.slowest;
     in >> done >> peak >> run.frames >> run.slowFrames >> w.workUs >> w.updateUs >> w.drawUs >>
-        w.presentUs >> w.row;
+        w.presentUs >> w.row >> run.latePictures;
     std::int64_t stamp = 0, last = start;
     std::string name;
     while (in >> stamp && std::getline(in >> std::ws, name)) {
@@ -445,7 +448,8 @@ int runAll(const std::string& self, bool smoke) {
     if (display) {
         row("peak memory, bare window", floor, "MiB", floor.peakMiB, "");
         const Run win = spawn(self, "windowed-end", book, 100000);
-        std::snprintf(goal, sizeof goal, "goal <= window + 80 = %.1f MiB", floor.peakMiB + 80);
+        std::snprintf(goal, sizeof goal, "goal <= window + 80 = %.1f MiB; %zu pictures drawn late",
+                      floor.peakMiB + 80, win.latePictures);
         row("peak memory, chapter 1 windowed", win, "MiB", win.peakMiB, goal);
         const SlowestFrame& w = win.slowest;
         std::snprintf(goal, sizeof goal,

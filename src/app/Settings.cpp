@@ -53,7 +53,7 @@ std::variant<Settings, SettingsError> parseSettings(int argc, char** argv) {
                    "software or gpu")
         ->check(CLI::IsMember({"auto", "software", "gpu"}));
     cli.add_option("--picture-budget", s.pictureBudgetMiB,
-                   "MiB of decoded pictures kept at once")
+                   "MiB of decoded pictures, and the copies they are drawn from, kept at once")
         ->check(CLI::Range(1, 4096));
     cli.add_option("--max-picture-side", s.maxPictureSide,
                    "Refuse pictures wider or taller than this many pixels")

@@ -26,7 +26,9 @@ struct Settings {
     int windowWidth = 540;
     int windowHeight = 960;
     RendererKind renderer = RendererKind::automatic;  // --renderer: what draws a window
-    int pictureBudgetMiB = 64;  // --picture-budget: decoded pictures kept at once
+    // --picture-budget: MiB of decoded pictures and their drawing copies kept at once; the
+    // picture cache's default, which keeps a playing window within 80 MiB of a bare one
+    int pictureBudgetMiB = 48;
     int maxPictureSide = 2048;  // larger pictures are refused unread (see DecodedPicture.h)
     std::optional<PlaySettings> play;  // --play: the authoring play mode
     std::string checkPackage;          // --check: the artists' resource check of a package

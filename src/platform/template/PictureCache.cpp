@@ -181,6 +181,7 @@ bool PictureCache::request(Entry& entry, const Texture& texture, std::uint64_t r
 
 void PictureCache::install(Entry& entry, const std::string& key, DecodedPicture picture) {
     entry.state = State::idle;
+    entry.late = false;
     if (!picture.surface) {
         entry.state = State::failed;
         logError("Picture \"{}\" could not be decoded: {}", key, picture.error);
@@ -212,6 +213,10 @@ void PictureCache::wanted(const Texture& texture) {
     Entry& entry = it->second;
     const std::uint64_t rank = rankOf(entry, texture);
     if (!drawsWait_) {
+        if (!entry.late && entry.state != State::failed) {
+            entry.late = true;
+            ++late_;
+        }
         request(entry, texture, rank, true);
         return;
     }

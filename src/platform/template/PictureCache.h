@@ -23,7 +23,7 @@ namespace sl {
 
 class PictureCache final : public EngineService, public TextureFeeder {
   public:
-    static constexpr std::size_t defaultBudget = std::size_t{64} << 20;
+    static constexpr std::size_t defaultBudget = std::size_t{48} << 20;
 
     explicit PictureCache(Engine& engine);
     ~PictureCache() override;
@@ -48,6 +48,9 @@ class PictureCache final : public EngineService, public TextureFeeder {
     std::size_t residentBytes() const;
     // Pictures given to the workers and not yet collected.
     std::size_t decoding() const { return decoders_.pending(); }
+    // Times a picture was drawn before its pixels were in memory, so the one shown before (or
+    // nothing) stood in its place: how often fetching ahead fell short.
+    std::size_t latePictures() const { return late_; }
     // Whether a draw of a picture not in memory decodes it on the spot (default: the clock
     // is fixed-step).
     void setDrawsWait(bool wait) { drawsWait_ = wait; }
@@ -63,6 +66,7 @@ class PictureCache final : public EngineService, public TextureFeeder {
         State state = State::idle;
         std::uint64_t rank = 0;  // how soon it is needed (see rankOf)
         bool refusalLogged = false;
+        bool late = false;  // drawn before it was in memory, since it last came in
     };
     static std::string keyOf(const AssetSource& source, std::string_view name);
     TextureRef load(AssetSource& source, const std::string& name);
@@ -96,6 +100,7 @@ class PictureCache final : public EngineService, public TextureFeeder {
     bool drawsWait_;
     std::unordered_map<std::string, Entry> entries_;
     std::size_t entriesAfterPrune_ = 0;
+    std::size_t late_ = 0;
     PictureDecoders decoders_;
 };
 

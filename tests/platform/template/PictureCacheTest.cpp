@@ -72,6 +72,7 @@ TEST_F(PictureCacheTest, APictureNotReadyKeepsTheOneShownBeforeAndNoFrameWaits) 
     EXPECT_TRUE(near(pixelAfterFrame(270, 480), test::red));
     cache.makeReady({green});
     EXPECT_TRUE(near(pixelAfterFrame(270, 480), test::green));
+    EXPECT_EQ(cache.latePictures(), 2u);  // each drawn once before it was in memory
 }
 
 TEST_F(PictureCacheTest, TheLeastRecentlyShownGoFirstAndThoseOnScreenStay) {
@@ -147,6 +148,32 @@ TEST_F(PictureCacheTest, APictureLargerThanTheBudgetIsLeftOutOnceAndTheRestShows
     EXPECT_EQ(log.count("does not fit the picture budget"), 1);
     EXPECT_TRUE(near(renderer.capture().at(10, 10), test::black));
     EXPECT_TRUE(near(renderer.capture().at(270, 480), test::white));
+}
+
+TEST_F(PictureCacheTest, ABudgetTooSmallForARowShowsWhatFitsLoggedOnceAndNeverHangs) {
+    for (const bool drawsWait : {true, false}) {
+        SCOPED_TRACE(drawsWait ? "frames repeat exactly" : "frames never wait");
+        test::MemorySource row;
+        row.pictures["left"] = test::solidPng(32, 32, 255, 0, 0);
+        row.pictures["right"] = test::solidPng(32, 32, 0, 0, 255);
+        cache.setDrawsWait(drawsWait);
+        cache.setBudget(onePicture + onePicture / 2);
+        LogRecorder log;
+        Image& left = image(canvas, "left", cache.texture(row, "left"), {-270, 0}, {64, 64});
+        Image& right = image(canvas, "right", cache.texture(row, "right"), {270, 0}, {64, 64});
+        cache.makeReady({left.sprite().texture, right.sprite().texture});
+        for (int frame = 0; frame < 10; ++frame) {
+            engine.runFrame();
+            waitForWorkers();
+        }
+        EXPECT_EQ(log.count("does not fit the picture budget"), 1);
+        const PixelBuffer shot = renderer.capture();
+        EXPECT_NE(near(shot.at(135, 480), test::red), near(shot.at(405, 480), test::blue))
+            << "one of the two shows";
+        left.node().destroy();
+        right.node().destroy();
+        engine.runFrame();
+    }
 }
 
 TEST_F(PictureCacheTest, APictureThatCannotBeDecodedIsLoggedOnceAndTheRestShows) {
