@@ -3,18 +3,51 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 namespace sl {
 
+namespace {
+
+// A walk along a text that knows the place it has reached. memchr jumps from line to line,
+// so the long single line of a written-out script costs a vectorised scan, not a byte loop.
+class TextWalk {
+  public:
+    explicit TextWalk(std::string_view text) : text_(text) {}
+    // The place of `offset` (clamped to the text); offsets after the last one asked for are
+    // found from there.
+    TextPlace at(std::size_t offset) {
+        offset = std::min(offset, text_.size());
+        if (offset < reached_) *this = TextWalk(text_);
+        while (reached_ < offset) {
+            const void* newline = std::memchr(text_.data() + reached_, '\n', offset - reached_);
+            if (!newline) break;
+            reached_ = static_cast<std::size_t>(static_cast<const char*>(newline) - text_.data()) + 1;
+            lineStart_ = reached_;
+            ++line_;
+        }
+        reached_ = offset;
+        return {line_, static_cast<int>(offset - lineStart_) + 1};
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t reached_ = 0, lineStart_ = 0;
+    int line_ = 1;
+};
+
+void place(Diagnostic& d, TextWalk& walk) {
+    if (d.offset == Diagnostic::noOffset) return;
+    TextPlace at = walk.at(d.offset);
+    d.line = at.line;
+    d.column = at.column;
+}
+
+}  // namespace
+
 TextPlace placeAt(std::string_view text, std::size_t offset) {
-    TextPlace at;
-    std::size_t lineStart = 0;
-    offset = std::min(offset, text.size());
-    for (std::size_t i = 0; i < offset; ++i)
-        if (text[i] == '\n') ++at.line, lineStart = i + 1;
-    at.column = static_cast<int>(offset - lineStart) + 1;
-    return at;
+    return TextWalk(text).at(offset);
 }
 
 std::string Diagnostic::text() const {
@@ -38,10 +71,17 @@ Diagnostic problemIn(std::string file, std::string message, Diagnostic::Kind kin
 }
 
 void placeDiagnostic(Diagnostic& d, std::string_view text) {
-    if (d.offset == Diagnostic::noOffset) return;
-    TextPlace at = placeAt(text, d.offset);
-    d.line = at.line;
-    d.column = at.column;
+    TextWalk walk(text);
+    place(d, walk);
+}
+
+void placeDiagnostics(std::span<Diagnostic> list, std::string_view text) {
+    std::vector<Diagnostic*> byOffset;
+    for (Diagnostic& d : list) byOffset.push_back(&d);
+    std::stable_sort(byOffset.begin(), byOffset.end(),
+                     [](const Diagnostic* a, const Diagnostic* b) { return a->offset < b->offset; });
+    TextWalk walk(text);
+    for (Diagnostic* d : byOffset) place(*d, walk);
 }
 
 void sortDiagnostics(Diagnostics& list) {

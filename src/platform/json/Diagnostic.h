@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,8 @@ Diagnostic problemIn(std::string file, std::string message,
 
 // Sets line and column from the offset into `text`.
 void placeDiagnostic(Diagnostic& d, std::string_view text);
+// The same for many, in one walk along the text.
+void placeDiagnostics(std::span<Diagnostic> list, std::string_view text);
 // By file, line, column, then the message; stable for equal places.
 void sortDiagnostics(Diagnostics& list);
 bool hasErrors(const Diagnostics& list);

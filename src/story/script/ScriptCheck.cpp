@@ -32,6 +32,7 @@ void placeProblems(std::vector<ScriptProblem> problems, std::string_view json,
                    std::string_view source, Diagnostics& out) {
     if (problems.empty()) return;
     RowPlaces places(json);
+    const std::size_t first = out.size();
     for (ScriptProblem& p : problems) {
         Diagnostic d;
         d.kind = p.kind;
@@ -39,9 +40,9 @@ void placeProblems(std::vector<ScriptProblem> problems, std::string_view json,
         if (p.rowIndex >= 0) d.des_id = p.des_id;
         d.message = std::move(p.text);
         d.offset = places.offsetOf(p.rowIndex, p.where);
-        placeDiagnostic(d, json);
         out.push_back(std::move(d));
     }
+    placeDiagnostics(std::span(out).subspan(first), json);
 }
 
 }  // namespace sl

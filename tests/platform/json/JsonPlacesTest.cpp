@@ -19,6 +19,34 @@ TEST(JsonPlaces, SyntaxErrorsAreLinesAndColumns) {
     EXPECT_FALSE(checkSyntax(R"({"a": "é"})"));
 }
 
+TEST(JsonPlaces, OffsetsBecomeLinesAndColumns) {
+    const std::string text = "ab\ncd\n\nefg";
+    struct Case {
+        std::size_t offset;
+        int line, column;
+    } cases[] = {{0, 1, 1}, {2, 1, 3}, {3, 2, 1}, {6, 3, 1}, {7, 4, 1}, {9, 4, 3},
+                 {99, 4, 4},  // past the end: the end
+                 {5, 2, 3}};
+    Diagnostics many;
+    for (const Case& c : cases) {
+        TextPlace at = placeAt(text, c.offset);
+        EXPECT_EQ(at.line, c.line) << c.offset;
+        EXPECT_EQ(at.column, c.column) << c.offset;
+        Diagnostic d;
+        d.offset = c.offset;
+        many.push_back(d);
+    }
+    many.emplace_back();  // no offset: left unplaced
+    // In one walk, whatever order they come in.
+    placeDiagnostics(many, text);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(many[i].line, cases[i].line) << cases[i].offset;
+        EXPECT_EQ(many[i].column, cases[i].column) << cases[i].offset;
+    }
+    EXPECT_EQ(many.back().line, 0);
+    EXPECT_EQ(placeAt("", 3).column, 1);
+}
+
 TEST(JsonPlaces, PathsLeadToTheirValues) {
     std::string text =
         R"({"name": "x", "other": [{}], "assets": [ {"a": [1, {"b": true}]}, "s\"]", 4, {}]})";
