@@ -2,10 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace sl {
 namespace {
+
+// Two rows of pixels mixed byte by byte, b weighing w of 256: the same weight throughout, so
+// the compiler turns it into vector instructions.
+void mixRows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t w, std::uint32_t* out,
+             std::size_t n) {
+    const auto* pa = reinterpret_cast<const std::uint8_t*>(a);
+    const auto* pb = reinterpret_cast<const std::uint8_t*>(b);
+    auto* po = reinterpret_cast<std::uint8_t*>(out);
+    const auto wb = static_cast<std::uint16_t>(w), wa = static_cast<std::uint16_t>(256 - w);
+    for (std::size_t k = 0; k < n * 4; ++k)
+        po[k] = static_cast<std::uint8_t>(
+            static_cast<std::uint16_t>(pa[k] * wa + pb[k] * wb + 128) >> 8);
+}
 
 // The four pixels around a point mixed channel by channel, the right ones weighing wx and the
 // lower ones wy of 256; two channels go through each multiplication.
@@ -72,17 +86,89 @@ void clearRow(std::uint32_t* row, int from, int to) {
     if (to > from) std::fill(row + from, row + to, 0u);
 }
 
-// Placements without a turn: a column's taps are the same on every row.
+// Eight 16-bit lanes: the four channels of two neighbouring pixels, in vector registers.
+using Lanes = std::uint16_t __attribute__((vector_size(16)));
+using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+using Lanes4 = std::uint16_t __attribute__((vector_size(8)));
+using Bytes4 = std::uint8_t __attribute__((vector_size(4)));
+
+// A column's two pixels, from `left` on, and their weights, lane by lane.
+struct ColumnTap {
+    int left = 0;
+    Lanes weights{};
+};
+
+// The pixel at p and the next mixed by the tap's weights.
+inline std::uint32_t mixPair(const std::uint32_t* p, const Lanes& weights) {
+    Bytes8 pair;
+    std::memcpy(&pair, p, sizeof pair);
+    const Lanes products = __builtin_convertvector(pair, Lanes) * weights;
+    const Lanes sum =
+        products + __builtin_shufflevector(products, products, 4, 5, 6, 7, 0, 1, 2, 3);
+    const Lanes4 rounded = (__builtin_shufflevector(sum, sum, 0, 1, 2, 3) + 128) >> 8;
+    const Bytes4 mixed = __builtin_convertvector(rounded, Bytes4);
+    std::uint32_t out;
+    std::memcpy(&out, &mixed, sizeof out);
+    return out;
+}
+
+// The pixel at p, the next, and the two below them (`pitch` on) mixed: the right ones
+// weighing wx, the lower ones wy of 256.
+inline std::uint32_t mixSquare(const std::uint32_t* p, int pitch, std::uint16_t wx,
+                               std::uint16_t wy) {
+    const auto lx = static_cast<std::uint16_t>(256 - wx);
+    const Lanes across{lx, lx, lx, lx, wx, wx, wx, wx};
+    Bytes8 top, bottom;
+    std::memcpy(&top, p, sizeof top);
+    std::memcpy(&bottom, p + pitch, sizeof bottom);
+    const Lanes t = __builtin_convertvector(top, Lanes) * across;
+    const Lanes b = __builtin_convertvector(bottom, Lanes) * across;
+    // Both rows' pairs summed at once: lanes 0-3 the top row's, 4-7 the bottom row's.
+    const Lanes rows = (__builtin_shufflevector(t, b, 0, 1, 2, 3, 8, 9, 10, 11) +
+                        __builtin_shufflevector(t, b, 4, 5, 6, 7, 12, 13, 14, 15) + 128) >>
+                       8;
+    const auto ly = static_cast<std::uint16_t>(256 - wy);
+    const Lanes down = rows * Lanes{ly, ly, ly, ly, wy, wy, wy, wy};
+    const Lanes4 mixed4 = (__builtin_shufflevector(down, down, 0, 1, 2, 3) +
+                           __builtin_shufflevector(down, down, 4, 5, 6, 7) + 128) >>
+                          8;
+    const Bytes4 mixed = __builtin_convertvector(mixed4, Bytes4);
+    std::uint32_t out;
+    std::memcpy(&out, &mixed, sizeof out);
+    return out;
+}
+
+// Placements without a turn: a column's taps are the same on every row, so each row of the
+// source is first mixed with the next as a whole, then sampled along it; both steps in vector
+// instructions.
 void resampleUpright(const PixelRows& source, PixelRect from, const Affine& m,
                      const PixelRows& target, PixelRect area) {
     const Span cols =
         spanInside(m.a * (area.x + 0.5) + m.tx, m.a, from.x, from.x + from.w, 0, area.w);
     const Span rows =
         spanInside(m.d * (area.y + 0.5) + m.ty, m.d, from.y, from.y + from.h, 0, area.h);
-    std::vector<Tap> taps(static_cast<std::size_t>(cols.end - cols.begin));
-    for (int i = cols.begin; i < cols.end; ++i)
-        taps[static_cast<std::size_t>(i - cols.begin)] =
-            tapAt(m.a * (area.x + i + 0.5) + m.tx, from.x, from.x + from.w - 1);
+    if (cols.end <= cols.begin) {
+        for (int j = 0; j < area.h; ++j) clearRow(target.row(area.y + j) + area.x, 0, area.w);
+        return;
+    }
+    std::vector<ColumnTap> taps(static_cast<std::size_t>(cols.end - cols.begin));
+    int first = from.x + from.w, last = from.x;  // the source columns the taps read
+    for (int i = cols.begin; i < cols.end; ++i) {
+        const Tap t = tapAt(m.a * (area.x + i + 0.5) + m.tx, from.x, from.x + from.w - 1);
+        // Clamped at an edge both pixels are the same one: read it and the one before.
+        const bool edge = t.i0 == t.i1;
+        const int left = edge ? t.i0 - 1 : t.i0;
+        const auto right = static_cast<std::uint16_t>(edge ? 256 : t.w);
+        const auto lead = static_cast<std::uint16_t>(256 - right);
+        taps[static_cast<std::size_t>(i - cols.begin)] = {
+            left, Lanes{lead, lead, lead, lead, right, right, right, right}};
+        first = std::min(first, left), last = std::max(last, left + 1);
+    }
+    for (ColumnTap& t : taps) t.left -= first;
+    // The rows' mix, with the source's pixels where a clamped tap reads just outside `from`.
+    const auto span = static_cast<std::size_t>(last + 1 - first);
+    std::vector<std::uint32_t> line(span);
+    const int inside0 = std::max(first, 0), inside1 = std::min(last + 1, source.width);
     for (int j = 0; j < area.h; ++j) {
         std::uint32_t* out = target.row(area.y + j) + area.x;
         if (j < rows.begin || j >= rows.end) {
@@ -90,12 +176,15 @@ void resampleUpright(const PixelRows& source, PixelRect from, const Affine& m,
             continue;
         }
         const Tap ty = tapAt(m.d * (area.y + j + 0.5) + m.ty, from.y, from.y + from.h - 1);
-        const std::uint32_t* r0 = source.row(ty.i0);
-        const std::uint32_t* r1 = source.row(ty.i1);
+        std::uint32_t* mixed = line.data() + (inside0 - first);
+        const auto count = static_cast<std::size_t>(inside1 - inside0);
+        if (ty.w == 0 || ty.i1 == ty.i0)
+            std::memcpy(mixed, source.row(ty.i0) + inside0, count * 4);
+        else
+            mixRows(source.row(ty.i0) + inside0, source.row(ty.i1) + inside0, ty.w, mixed, count);
         clearRow(out, 0, cols.begin);
         std::uint32_t* o = out + cols.begin;
-        for (const Tap& tx : taps)
-            *o++ = mix4(r0[tx.i0], r0[tx.i1], r1[tx.i0], r1[tx.i1], tx.w, ty.w);
+        for (const ColumnTap& t : taps) *o++ = mixPair(line.data() + t.left, t.weights);
         clearRow(out, cols.end, area.w);
     }
 }
@@ -134,8 +223,8 @@ void resampleTurned(const PixelRows& source, PixelRect from, const Affine& m,
         for (; i < std::max(inner.begin, span.begin) && i < span.end; ++i) clamped(i);
         for (; i < innerEnd; ++i, u += du, v += dv) {
             const std::uint32_t* r0 = source.row(v >> 16) + (u >> 16);
-            const std::uint32_t* r1 = r0 + source.pitch;
-            out[i] = mix4(r0[0], r0[1], r1[0], r1[1], (u >> 8) & 0xFF, (v >> 8) & 0xFF);
+            out[i] = mixSquare(r0, source.pitch, static_cast<std::uint16_t>((u >> 8) & 0xFF),
+                               static_cast<std::uint16_t>((v >> 8) & 0xFF));
         }
         for (; i < span.end; ++i) clamped(i);
         clearRow(out, span.end, area.w);
