@@ -28,7 +28,7 @@ struct Settings {
     RendererKind renderer = RendererKind::automatic;  // --renderer: what draws a window
     // --picture-budget: MiB of decoded pictures and their drawing copies kept at once; the
     // picture cache's default, which keeps a playing window within 80 MiB of a bare one
-    int pictureBudgetMiB = 48;
+    int pictureBudgetMiB = 44;
     int maxPictureSide = 2048;  // larger pictures are refused unread (see DecodedPicture.h)
     std::optional<PlaySettings> play;  // --play: the authoring play mode
     std::string checkPackage;          // --check: the artists' resource check of a package

@@ -23,7 +23,7 @@ namespace sl {
 
 class PictureCache final : public EngineService, public TextureFeeder {
   public:
-    static constexpr std::size_t defaultBudget = std::size_t{48} << 20;
+    static constexpr std::size_t defaultBudget = std::size_t{44} << 20;
 
     explicit PictureCache(Engine& engine);
     ~PictureCache() override;
