@@ -458,7 +458,11 @@ int runAll(const std::string& self, bool smoke) {
                       win.frames, static_cast<double>(w.workUs) / 1e3, w.row,
                       static_cast<double>(w.updateUs) / 1e3, static_cast<double>(w.drawUs) / 1e3,
                       static_cast<double>(w.presentUs) / 1e3);
-        row("frames over 16 ms, chapter 1 windowed", win, "", win.slowFrames, goal);
+        const char* slow = "frames over 16 ms, chapter 1 windowed";
+        if (win.ok)
+            std::printf("%-44s %8d      %s\n", slow, win.slowFrames, goal);  // a count
+        else
+            row(slow, win, "", 0, goal);
     }
     headlessMemory(self);
     return 0;
