@@ -109,6 +109,18 @@ std::size_t PictureCache::residentBytes() const {
     return used;
 }
 
+std::size_t PictureCache::bytesHeld(const Entry& entry, const Texture& texture) {
+    if (texture.resident()) return texture.heldBytes();
+    return entry.state == State::queued ? texture.pixelBytes() : 0;  // on its way in
+}
+
+std::size_t PictureCache::bytesHeld() const {
+    std::size_t used = 0;
+    for (const auto& [key, entry] : entries_)
+        if (TextureRef t = entry.texture.lock()) used += bytesHeld(entry, *t);
+    return used;
+}
+
 PictureCache::Holding PictureCache::holding(const Texture* besides, std::uint64_t rank) const {
     // Pictures drawn in this frame or the one before are on screen and stay.
     const std::uint64_t onScreenSince = frameNow();
@@ -116,11 +128,8 @@ PictureCache::Holding PictureCache::holding(const Texture* besides, std::uint64_
     for (const auto& [key, entry] : entries_) {
         TextureRef t = entry.texture.lock();
         if (!t || t.get() == besides) continue;
-        if (!t->resident()) {
-            if (entry.state == State::queued) h.used += t->pixelBytes();  // on its way in
-            continue;
-        }
-        h.used += t->heldBytes();
+        h.used += bytesHeld(entry, *t);
+        if (!t->resident()) continue;
         const std::uint64_t r = rankOf(entry, *t);
         const bool onScreen = t->lastDrawn() != 0 && t->lastDrawn() >= onScreenSince;
         if (!onScreen && r < rank) h.movable.emplace_back(r, std::move(t));
@@ -151,6 +160,8 @@ bool PictureCache::makeRoom(const Texture& texture, std::uint64_t rank, bool evi
 }
 
 void PictureCache::trim() {
+    // Most frames are within the budget: the list of pictures that may go is made only when not.
+    if (bytesHeld() <= budget_) return;
     Holding h = holding(nullptr, std::numeric_limits<std::uint64_t>::max());
     const std::size_t count = letGo(h, 0);
     for (std::size_t i = 0; i < count; ++i) h.movable[i].second->evict();

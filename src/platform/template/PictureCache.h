@@ -79,6 +79,9 @@ class PictureCache final : public EngineService, public TextureFeeder {
         std::vector<std::pair<std::uint64_t, TextureRef>> movable;
     };
     Holding holding(const Texture* besides, std::uint64_t rank) const;
+    // What a picture holds or is about to (queued for the workers), and what all of them do.
+    static std::size_t bytesHeld(const Entry& entry, const Texture& texture);
+    std::size_t bytesHeld() const;
     // How many of the movable must go, first first, for `need` more bytes to fit (all when
     // they cannot); h.used is what stays.
     std::size_t letGo(Holding& h, std::size_t need) const;
