@@ -8,7 +8,7 @@
 #include "platform/core/Node.h"
 #include "platform/render/AlphaGroup.h"
 #include "screens/home/ShelfClearBubble.h"
-#include "screens/utility/BoxMath.h"
+#include "platform/render/BoxMath.h"
 #include "screens/utility/ScrollList.h"
 #include "support/GameServerProcess.h"
 #include "support/GameUnderTest.h"

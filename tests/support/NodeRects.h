@@ -5,7 +5,7 @@
 
 #include "platform/core/Node.h"
 #include "platform/render/Image.h"
-#include "screens/utility/BoxMath.h"
+#include "platform/render/BoxMath.h"
 
 namespace sl::testing {
 

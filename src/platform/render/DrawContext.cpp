@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/render/BoxMath.h"
 #include "platform/render/Renderer.h"
 
 namespace sl {
@@ -105,14 +106,8 @@ void DrawContext::drawTurnedSoftware(const Texture& texture, RectF local, RectF 
     const float sx = source.w / local.w, sy = source.h / local.h;
     Affine toSource{flipX ? -sx : sx, 0, 0, -sy, 0, source.y + (local.y + local.h) * sy};
     toSource.tx = flipX ? source.x + (local.x + local.w) * sx : source.x - local.x * sx;
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const Vec2 corner :
-         {Vec2{local.x, local.y}, Vec2{local.x + local.w, local.y},
-          Vec2{local.x, local.y + local.h}, Vec2{local.x + local.w, local.y + local.h}}) {
-        const Vec2 p = transform_.apply(corner);
-        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x),
-        y1 = std::max(y1, p.y);
-    }
+    const RectF onScreen = boxThrough(transform_, local);
+    const float x0 = onScreen.x, y0 = onScreen.y, x1 = x0 + onScreen.w, y1 = y0 + onScreen.h;
     const int left = static_cast<int>(std::floor(std::max(x0, -1.0f))),
               top = static_cast<int>(std::floor(std::max(y0, -1.0f)));
     const PixelRect bounds{left, top, static_cast<int>(std::ceil(std::min(x1, 1e5f))) - left,
@@ -300,18 +295,10 @@ void DrawContext::fillScreenRects(std::span<const RectF> rects, Color color) {
 }
 
 void DrawContext::pushClip(RectF local) {
-    const Vec2 corners[4] = {transform_.apply({local.x, local.y}),
-                             transform_.apply({local.x + local.w, local.y}),
-                             transform_.apply({local.x, local.y + local.h}),
-                             transform_.apply({local.x + local.w, local.y + local.h})};
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vec2& p : corners) {
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    }
-    PixelRect r{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
-    r.w = static_cast<int>(std::ceil(x1)) - r.x;
-    r.h = static_cast<int>(std::ceil(y1)) - r.y;
+    const RectF box = boxThrough(transform_, local);
+    PixelRect r{static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)), 0, 0};
+    r.w = static_cast<int>(std::ceil(box.x + box.w)) - r.x;
+    r.h = static_cast<int>(std::ceil(box.y + box.h)) - r.y;
     if (!clips_.empty()) r = intersect(r, clips_.back());
     clips_.push_back(r);
     applyClip();

@@ -6,7 +6,7 @@
 #include "platform/render/AlphaGroup.h"
 #include "platform/render/Image.h"
 #include "platform/richtext/RichTextLabel.h"
-#include "screens/utility/BoxMath.h"
+#include "platform/render/BoxMath.h"
 
 namespace sl {
 namespace {

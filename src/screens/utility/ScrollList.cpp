@@ -9,7 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Drawable.h"
 #include "platform/render/Renderer.h"
-#include "screens/utility/BoxMath.h"
+#include "platform/render/BoxMath.h"
 
 namespace sl {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Axis-aligned boxes of rectangles carried through transforms, and the box around two boxes:
-// what lists and placements measure on screen.
+// what drawing, lists and placements measure on screen.
 #include <algorithm>
 
 #include "platform/core/Math.h"
